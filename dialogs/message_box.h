@@ -1,0 +1,19 @@
+// Message, question and input boxes.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct Window;
+
+// 0 centred over the parent, 1 centred on the screen, 2 at (15, 15).
+extern uint8_t DialogPlacement;
+
+bool MessageBox(Window* parent, const std::string& text, const std::string& first,
+                const std::string& second);
+int32_t EnterNumber(Window* parent, const std::string& prompt, int32_t value, int32_t min,
+                    int32_t max);
+std::string EnterText(Window* parent, const std::string& prompt, const std::string& initial,
+                      uint8_t maxLength);
+void PlaceDialog(Window* parent, int16_t width, int16_t height, int16_t& x, int16_t& y);
+void DrawTextPanel(Window* window, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                   const std::string& text);
