@@ -1,0 +1,50 @@
+// Internal: how the parts of the emulated PC reach each other. Only
+// platform/ includes this.
+#pragma once
+#include <cstdint>
+
+namespace pc::detail {
+
+// VGA (vga.cpp): ports 3C0h-3DFh, reset, and the display start latch that
+// the machine core runs at each retrace while a new start is pending.
+void VgaPortOut(uint16_t port, uint8_t value);
+uint8_t VgaPortIn(uint16_t port);
+void VgaReset();
+bool VgaStartLatchPending();
+void VgaLatchStart(int64_t time);   // calls the flip observer
+void VgaMarkChanged();              // e.g. the cursor moved or was shown
+
+// Timer (machine core): ports 40h-43h.
+void TimerPortOut(uint16_t port, uint8_t value);
+uint8_t TimerPortIn(uint16_t port);
+
+// Mouse (mouse.cpp): the cursor as the display composes it, without
+// polling the machine.
+bool MouseCursorShown();
+void MouseCursorPosition(int16_t& x, int16_t& y);
+void MouseReset();                  // power-on state
+void MouseSetDriverPresent(bool present);
+// Input delivered by the backends through pc::detail::Inject*.
+void MouseInjectPointer(int16_t x, int16_t y);
+void MouseInjectButton(int button, bool down);
+
+// Keyboard (keyboard.cpp).
+void KeyboardReset();
+void KeyboardInject(uint8_t ch, uint8_t scan);
+void KeyboardSetShiftFlags(uint8_t flags);
+
+// Heap (heap.cpp).
+void HeapReset(uint32_t budget);
+
+// Run time.
+void SetCpuClass(int cpuClass);
+
+// DOS (dos.cpp): resets the current drive and directory from the host's
+// working directory, and the fixed date used headless (0 = the host's).
+void DosReset();
+void DosSetFixedDate(uint16_t year, uint8_t month, uint8_t day);
+
+// Graphics library (graph.cpp): back to its start-up state.
+void GraphReset();
+
+}  // namespace pc::detail
