@@ -22,6 +22,12 @@ uint8_t* NewBytes(int n);
 void FreeBytes(uint8_t*& p, int n);
 void CopyBytes(const uint8_t* src, uint8_t* dst, int n);
 
+// Frame nodes: the record itself is an ordinary C++ allocation; the 18
+// bytes a node counts against the emulated heap are held by HeapToken.
+// A new node is zeroed (no neighbours, no arrays).
+FrameNode* NewFrameNode();
+void FreeFrameNode(FrameNode*& node);
+
 // A draw list for a document of n face-table entries: n + 1 words, word 0
 // the count, words 1..count face-table indices in drawing order.
 using DrawList = int16_t*;

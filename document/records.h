@@ -62,6 +62,7 @@ struct FrameNode {
     int16_t Steps;
     InstanceEntry* Instances;  // FaceCount entries, index 0 = entry 1
     Coord* Coords;             // CoordCount points, index 0 = point 1
+    void* HeapToken;           // the node's 18 counted heap bytes
 };
 
 // Heap size counted for one frame node.
