@@ -21,6 +21,12 @@ public:
     virtual void PointerSet(int16_t x, int16_t y) = 0;
     // Halt: headless throws, the window closes and the process exits.
     [[noreturn]] virtual void Halt(int code) = 0;
+    // A program waits for a machine time (the retrace waits of machine.h,
+    // outside an interrupt handler). Returns with Now() >= time, having
+    // delivered interrupts and input on the way. The default only advances
+    // the machine (AdvanceTo); the window backend overrides it to sleep in
+    // real time until then, the headless one to deliver scripted input too.
+    virtual void WaitUntil(int64_t time);
 };
 
 // The backend in use (the headless one unless BootWindow chose the window).

@@ -28,18 +28,29 @@ void StartHeadless(const HeadlessOptions& options = HeadlessOptions());
 
 // Scripted input. Each call adds one event at a virtual time: At(ms) sets
 // the time of the following events (milliseconds from machine start),
-// After(ms) moves it on from the previous event. Events at the same time
-// arrive in the order given.
+// After(ms) moves it on from the previous event (or from the current
+// virtual time when that is later). Events at the same time arrive in the
+// order given; an event whose time has already passed arrives at the next
+// poll. An event is delivered when virtual time reaches it: a key goes into
+// the BIOS keyboard buffer (dropped when the buffer is full, as the BIOS
+// does), a move or button goes to the mouse driver.
 struct Script {
     Script& At(int64_t ms);
     Script& After(int64_t ms);
     Script& Move(int16_t x, int16_t y);       // pointer to (x, y)
     Script& Press(int button = 0);            // at the current position
     Script& Release(int button = 0);
-    Script& Click(int16_t x, int16_t y, int button = 0);  // move, press, release 1 ms apart
-    Script& Key(uint8_t ch, uint8_t scan = 0);            // a character key
+    // Move at the current time, press 1 ms later, release 1 ms after that;
+    // the time of later events moves on by the 2 ms.
+    Script& Click(int16_t x, int16_t y, int button = 0);
+    // A character key. Scan 0 picks the US keyboard's scan code of the
+    // character (0 for characters it has none for).
+    Script& Key(uint8_t ch, uint8_t scan = 0);
     Script& Ext(uint8_t scan);                            // an extended key (0, scan)
-    Script& Text(const std::string& text);                // one Key per character
+    // One Key per character, 1 ms apart (the first at the current time;
+    // the time of later events moves on to the last one), so that a long
+    // text never overflows the keyboard buffer of a program that idles.
+    Script& Text(const std::string& text);
     Script& Shift(uint8_t flags);                         // BIOS shift flags from now on
 };
 Script& Input();
@@ -50,9 +61,10 @@ int PendingInput();
 // the latest Halt (-1 when none).
 const std::string& TextOutput();
 void ClearTextOutput();
+int LastExitCode();
 
 // Pretend a change of the date or let virtual time pass (delivering
-// interrupts on the way).
+// interrupts and scripted input on the way).
 void SetDate(uint16_t year, uint8_t month, uint8_t day);
 void AdvanceMs(int64_t ms);
 

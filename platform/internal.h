@@ -27,6 +27,9 @@ void MouseSetDriverPresent(bool present);
 // Input delivered by the backends through pc::detail::Inject*.
 void MouseInjectPointer(int16_t x, int16_t y);
 void MouseInjectButton(int button, bool down);
+// A BIOS video mode set hides the cursor like the real driver does (the
+// show/hide counter becomes -1). Called by the mode set of vga.cpp.
+void MouseVideoModeSet();
 
 // Keyboard (keyboard.cpp).
 void KeyboardReset();
