@@ -13,6 +13,9 @@ void VgaReset();
 bool VgaStartLatchPending();
 void VgaLatchStart(int64_t time);   // calls the flip observer
 void VgaMarkChanged();              // e.g. the cursor moved or was shown
+// The raw memory of one plane (0-3, 64 KB), for the graphics library,
+// which draws straight into the planes whatever the registers say.
+uint8_t* VgaPlaneMemory(int plane);
 
 // Timer (machine core): ports 40h-43h.
 void TimerPortOut(uint16_t port, uint8_t value);
