@@ -70,6 +70,9 @@ int CpuClass();
 // Text screen (standard output).
 void TextWrite(const std::string& text);
 void TextWriteLine(const std::string& text);
+// Clears the text screen (a terminal on standard output; nothing when the
+// output goes to a file or pipe, or headless).
+void TextClearScreen();
 
 // Ends the program with the exit code. Headless, this unwinds to the test
 // as a pc::ProgramExit exception instead of ending the process.
