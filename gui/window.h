@@ -74,3 +74,6 @@ void DrawTitleBar(Window* window);
 extern const void* CursorImage;
 extern const void* UpArrowImage;
 extern const void* DownArrowImage;
+// Makes the three images (once); InitScreen calls it when the graphics
+// library is open.
+void BuildToolkitImages();
