@@ -17,3 +17,11 @@ std::string EnterText(Window* parent, const std::string& prompt, const std::stri
 void PlaceDialog(Window* parent, int16_t width, int16_t height, int16_t& x, int16_t& y);
 void DrawTextPanel(Window* window, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                    const std::string& text);
+
+// Resets the module state of the dialogs to its start-up values:
+// DialogPlacement 0, LastPath empty, FileMask "*.*".
+void InitDialogsModule();
+
+// Called, when set, by every dialog of this module once its window is fully
+// drawn and before it waits for input (tests and recordings look at it).
+extern void (*DialogShownHook)(Window* window);
