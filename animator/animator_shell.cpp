@@ -1,0 +1,362 @@
+#include "animator/animator_shell.h"
+
+#include <string>
+
+#include "animator/frame_ops.h"
+#include "dialogs/file_chooser.h"
+#include "dialogs/message_box.h"
+#include "document/anim_file.h"
+#include "document/anim_model.h"
+#include "document/arrays.h"
+#include "document/frame_preview.h"
+#include "gui/events.h"
+#include "gui/screen.h"
+#include "gui/window.h"
+#include "platform/heap.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "replay/playback.h"
+
+Window* MainWindow = nullptr;
+Control* FrameBar = nullptr;
+Control* PosField = nullptr;
+Control* RateField = nullptr;
+Control* StepsField = nullptr;
+
+namespace {
+
+const char* const kTitle = "Kinora V0.9";
+
+// Controls 4, 6, 7, 8, 9 and 10 need an animation.
+Control* NeedsAnimation[6] = {};
+
+void SetFieldNumber(Control* field, int value) {
+    field->value = value;
+    field->text = std::to_string(value);
+}
+
+Control* Add(ControlKind kind, int16_t x, int16_t y, int16_t w, int16_t h, const char* caption) {
+    Control* c = nullptr;
+    AddControl(MainWindow, c, kind, x, y, w, h, caption);
+    return c;
+}
+
+void FollowLoadedState() {
+    for (Control* c : NeedsAnimation) {
+        c->enabled = AnimLoaded ? 1 : 0;
+    }
+}
+
+void ApplyRateField() {
+    int n = RateField->value;
+    if (n < 1) n = 1;
+    if (n > 70) n = 70;
+    SetFieldNumber(RateField, n);
+    DrawControl(MainWindow, RateField);
+    Header.Rate = static_cast<int16_t>(n);
+}
+
+void ApplyStepsField() {
+    int n = StepsField->value;
+    if (n < 1) n = 1;
+    SetFieldNumber(StepsField, n);
+    DrawControl(MainWindow, StepsField);
+    CurrentFrame->Steps = static_cast<int16_t>(n);
+}
+
+void FrameChanged() {
+    SnapshotFrame();
+    RefreshFrameInfo();
+    DrawFramePreview(CurrentFrame);
+}
+
+void MakeCurrent(int n) {
+    CurrentFrameNo = static_cast<int16_t>(n);
+    CurrentFrame = FrameAt(n);
+    FrameChanged();
+}
+
+void HandleExtendedKey() {
+    const uint8_t code = pc::ReadKey();
+    const bool shift = (GetShiftState() & (pc::kShiftRight | pc::kShiftLeft)) != 0;
+    switch (code) {
+        case pc::kScanUp:
+        case pc::kScanHome: GoToFrame(1); break;
+        case pc::kScanDown:
+        case pc::kScanEnd: GoToFrame(Header.FrameCount); break;
+        case pc::kScanLeft:
+            if (shift) GoToFrame(1); else PrevFrame();
+            break;
+        case pc::kScanRight:
+            if (shift) GoToFrame(Header.FrameCount); else NextFrame();
+            break;
+        case pc::kScanPageUp: GoToFrame(CurrentFrameNo - 10); break;
+        case pc::kScanPageDown: GoToFrame(CurrentFrameNo + 10); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void OpenMainWindow() {
+    OpenWindow(MainWindow, 2, 1, 636, 90, WinCloseButton | WinNoSave, kTitle);
+    Add(Button, 540, 24, 80, 16, "_QUIT");
+    Add(Button, 454, 24, 80, 16, "_INFO");
+    Add(Button, 15, 24, 80, 16, "DISK");
+    NeedsAnimation[0] = Add(Button, 454, 46, 80, 16, "_PLAY");
+    Add(Button, 540, 46, 80, 16, "_EDIT");
+    NeedsAnimation[1] = Add(Button, 15, 46, 50, 16, "_ADD");
+    NeedsAnimation[2] = Add(Button, 70, 46, 75, 16, "_DELETE");
+    NeedsAnimation[3] = Add(Button, 150, 46, 60, 16, "_COPY");
+    NeedsAnimation[4] = Add(Button, 115, 24, 50, 16, "START");
+    NeedsAnimation[5] = Add(Button, 170, 24, 40, 16, "END");
+    FrameBar = Add(ScrollBar, 15, 70, 605, 14, "");
+    FrameBar->vertical = 0;
+    FrameBar->active = 1;
+    FrameBar->page = 1;
+    FrameBar->position = AnimLoaded ? CurrentFrameNo - 1 : 0;
+    FrameBar->total = AnimLoaded ? Header.FrameCount : 1;
+    Control* frame = Add(Label, 220, 20, 225, 45, "");
+    frame->frameStyle = 2;
+    PosField = Add(NumberField, 300, 25, 3, AnimLoaded ? CurrentFrameNo : 1, "Pos:");
+    RateField = Add(NumberField, 270, 46, 2, AnimLoaded ? Header.Rate : 18, "Rate:");
+    StepsField = Add(NumberField, 380, 46, 3, AnimLoaded ? CurrentFrame->Steps : 8, "Steps:");
+    Add(ArrowButton, 346, 24, 0, 0, "");
+    Add(ArrowButton, 366, 24, 1, 0, "");
+    FollowLoadedState();
+    ShowWindow(MainWindow);
+}
+
+void RefreshFrameInfo() {
+    if (MainWindow == nullptr) return;
+    if (AnimLoaded) {
+        FrameBar->position = static_cast<int16_t>(CurrentFrameNo - 1);
+        FrameBar->total = Header.FrameCount;
+        SetFieldNumber(PosField, CurrentFrameNo);
+        SetFieldNumber(RateField, Header.Rate);
+        SetFieldNumber(StepsField, CurrentFrame->Steps);
+    } else {
+        FrameBar->position = 0;
+        FrameBar->total = 1;
+        SetFieldNumber(PosField, 1);
+        SetFieldNumber(RateField, 18);
+        SetFieldNumber(StepsField, 8);
+    }
+    DrawControl(MainWindow, FrameBar);
+    DrawControl(MainWindow, PosField);
+    DrawControl(MainWindow, RateField);
+    DrawControl(MainWindow, StepsField);
+}
+
+void GoToFrame(int n) {
+    if (!AnimLoaded) return;
+    if (n > Header.FrameCount) n = Header.FrameCount;
+    if (n <= 0) n = 1;
+    if (n == CurrentFrameNo) return;
+    MakeCurrent(n);
+}
+
+void NextFrame() {
+    if (!AnimLoaded || CurrentFrame->Next == nullptr) return;
+    CurrentFrame = CurrentFrame->Next;
+    ++CurrentFrameNo;
+    FrameChanged();
+}
+
+void PrevFrame() {
+    if (!AnimLoaded || CurrentFrame->Prev == nullptr) return;
+    CurrentFrame = CurrentFrame->Prev;
+    --CurrentFrameNo;
+    FrameChanged();
+}
+
+void ScrollToFrame() {
+    if (!AnimLoaded) return;
+    const int n = FrameBar->position + 1;
+    if (n == CurrentFrameNo) return;
+    GoToFrame(n);
+}
+
+void GoToTypedFrame() {
+    if (!AnimLoaded) {
+        RefreshFrameInfo();
+        return;
+    }
+    int n = PosField->value;
+    if (n > Header.FrameCount) n = Header.FrameCount;
+    if (n < 1) n = 1;
+    MakeCurrent(n);
+}
+
+void PlayCommand() {
+    if (!AnimLoaded) return;
+    CloseWindow(MainWindow);
+    PlayAnimation(PlayStart, PlayEnd);
+    OpenMainWindow();
+    DrawFramePreview(CurrentFrame);
+}
+
+void EditCommand() {
+    // The vector editor is not part of this program yet; the button and
+    // Enter stay without effect until it is.
+}
+
+void DiscardAnimation(bool& done, bool& changed) {
+    if (AnimLoaded) {
+        if (!MessageBox(MainWindow, "Are you sure?\nYou will loose all changes!", "_Yes", "_No")) return;
+        FreeAnimation();
+        changed = true;
+    }
+    done = true;
+}
+
+void AsciiSaveStub() {
+    MessageBox(MainWindow, "Not implemented yet!", "_Damn", "");
+}
+
+void AboutBox() {
+    std::string text = kTitle;
+    text += "\n\nThe animator of the Kinora/Plexa pair:\n"
+            "frames, morphing and playback for\n"
+            "flat vector animations.\n"
+            "Free to use, copy and share.\n\n"
+            "Memory left: ";
+    text += std::to_string(pc::MemAvail());
+    MessageBox(MainWindow, text, "_Continue", "");
+}
+
+void DiskMenu() {
+    const bool wasLoaded = AnimLoaded;
+    bool done = false;
+    bool changed = false;
+    Window* menu = nullptr;
+    OpenWindow(menu, 70, 37, 236, 130, WinCloseButton, "Disk operation");
+    Control* c = nullptr;
+    AddControl(menu, c, Button, 18, 104, 200, 14, "_CANCEL");
+    AddControl(menu, c, Button, 18, 24, 200, 14, "_NEW ANIM");
+    AddControl(menu, c, Button, 18, 44, 200, 14, "_LOAD ANIM");
+    AddControl(menu, c, Button, 18, 64, 200, 14, "_SAVE ANIM");
+    c->enabled = AnimLoaded ? 1 : 0;
+    AddControl(menu, c, Button, 18, 84, 200, 14, "SAVE ANIM _ASCII");
+    c->enabled = AnimLoaded ? 1 : 0;
+    ShowWindow(menu);
+    while (!done) {
+        const EventKind ev = WaitEvent();
+        if (ev == Activated) {
+            switch (Gui->currentControl->id) {
+                case 1: done = true; break;
+                case 2: DiscardAnimation(done, changed); break;
+                case 3: OpenAnimation(menu, done, changed); break;
+                case 4: SaveAnimationAs(menu); break;
+                case 5: AsciiSaveStub(); break;
+                default: break;
+            }
+        } else if (ev == CloseRequest) {
+            done = true;
+        }
+    }
+    CloseWindow(menu);
+    if (AnimLoaded != wasLoaded) {
+        FollowLoadedState();
+        for (Control* b : NeedsAnimation) DrawControl(MainWindow, b);
+    }
+    if (changed) {
+        DrawFramePreview(CurrentFrame);
+        RefreshFrameInfo();
+    }
+}
+
+void MainLoop() {
+    OpenMainWindow();
+    bool quit = false;
+    while (!quit) {
+        const EventKind ev = WaitEvent();
+        bool request = false;
+        if (ev == Activated) {
+            switch (Gui->currentControl->id) {
+                case 1: request = true; break;
+                case 2: AboutBox(); break;
+                case 3: DiskMenu(); break;
+                case 4: PlayCommand(); break;
+                case 5: EditCommand(); break;
+                case 6: AddFrame(); break;
+                case 7: DeleteFrame(); break;
+                case 8: CopyFromFrame(); break;
+                case 9:
+                    if (AnimLoaded) {
+                        PlayStart = static_cast<int16_t>(
+                            EnterNumber(MainWindow, "Enter anim start pos", PlayStart, 1, Header.FrameCount));
+                        if (PlayEnd < PlayStart) PlayEnd = PlayStart;
+                    }
+                    break;
+                case 10:
+                    if (AnimLoaded) {
+                        PlayEnd = static_cast<int16_t>(
+                            EnterNumber(MainWindow, "Enter anim end pos", PlayEnd, PlayStart, Header.FrameCount));
+                    }
+                    break;
+                case 13: GoToTypedFrame(); break;
+                case 14:
+                    if (AnimLoaded) ApplyRateField();
+                    break;
+                case 15:
+                    if (AnimLoaded) ApplyStepsField();
+                    break;
+                default: break;
+            }
+        } else if (ev == Changed) {
+            switch (Gui->currentControl->id) {
+                case 11: ScrollToFrame(); break;
+                case 16: PrevFrame(); break;
+                case 17: NextFrame(); break;
+                default: break;
+            }
+        } else if (ev == KeyPress) {
+            const uint8_t key = Gui->lastKey;
+            if (key == '+') {
+                NextFrame();
+            } else if (key == '-') {
+                PrevFrame();
+            } else if (key == 13) {
+                EditCommand();
+            } else if (key == 0 && AnimLoaded) {
+                HandleExtendedKey();
+            }
+            FlushKeyboard();
+        } else if (ev == CloseRequest) {
+            request = true;
+        }
+        if (request) {
+            quit = MessageBox(MainWindow, "Are you sure you wish to quit?", "_YES", "_NO");
+        }
+    }
+    FreeAnimation();
+    CloseWindow(MainWindow);
+}
+
+void ExitCredits() {
+    pc::TextClearScreen();
+    pc::TextWriteLine("KINORA V0.9");
+    pc::TextWriteLine("The animator of the Kinora/Plexa vector animation pair.");
+    pc::TextWriteLine("");
+    pc::TextWriteLine("Please read the documentation for optimal use of this program.");
+    pc::TextWriteLine("");
+    pc::TextWriteLine("Kinora is free software: use it, copy it and pass it on,");
+    pc::TextWriteLine("unchanged and complete. Questions and reports go to the");
+    pc::TextWriteLine("project's issue tracker.");
+    pc::TextWriteLine("");
+}
+
+int KinoraMain() {
+    InitDocument();
+    InitScreenModule();
+    InitReplayModule();
+    InitDialogsModule();
+    CheckHardware();
+    InitScreen();
+    DialogPlacement = 1;
+    MainLoop();
+    CloseScreen();
+    ExitCredits();
+    return 0;
+}

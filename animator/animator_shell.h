@@ -1,0 +1,35 @@
+// The main program of kinora: main window, disk menu, navigation, play
+// range, rate and steps.
+#pragma once
+
+struct Window;
+struct Control;
+
+// The main window and the controls the shell updates; nil while the
+// window is closed.
+extern Window* MainWindow;
+extern Control* FrameBar;
+extern Control* PosField;
+extern Control* RateField;
+extern Control* StepsField;
+
+// The whole program after the host set-up: start-ups, checks, screen,
+// main loop, closing text. Returns the exit code.
+int KinoraMain();
+
+void OpenMainWindow();
+void MainLoop();
+void DiskMenu();
+void AboutBox();
+void PlayCommand();
+void EditCommand();
+void DiscardAnimation(bool& done, bool& changed);
+void AsciiSaveStub();
+void ExitCredits();
+
+void GoToFrame(int n);
+void NextFrame();
+void PrevFrame();
+void ScrollToFrame();
+void GoToTypedFrame();
+void RefreshFrameInfo();

@@ -1,0 +1,101 @@
+#include "animator/frame_ops.h"
+
+#include "animator/animator_shell.h"
+#include "dialogs/message_box.h"
+#include "document/anim_model.h"
+#include "document/arrays.h"
+#include "document/frame_preview.h"
+#include "platform/heap.h"
+
+void AddFrame() {
+    if (!AnimLoaded) return;
+    if (Header.FrameCount >= MaxFrames) {
+        MessageBox(MainWindow, "ERROR:\nCannot handle more frames", "_Sorry man", "");
+        return;
+    }
+    const int coords = Header.CoordCount;
+    const int faces = Header.FaceCount;
+    const int64_t need = 4 * coords + 18 + 3 * faces + 10000;
+    if (static_cast<int64_t>(pc::MemAvail()) < need) {
+        MessageBox(MainWindow, "ERROR: Low on memory...\nPlease save animation and close program!",
+                   " _Damn ", "");
+        return;
+    }
+    FrameNode* cur = CurrentFrame;
+    FrameNode* node = NewFrameNode();
+    node->Coords = NewCoords(coords);
+    CopyCoords(CurrentCoords, node->Coords, coords);
+    node->Instances = NewInstances(faces);
+    CopyInstances(cur->Instances, node->Instances, faces);
+    node->Steps = cur->Steps;
+
+    node->Prev = cur;
+    node->Next = cur->Next;
+    if (cur->Next != nullptr) cur->Next->Prev = node;
+    cur->Next = node;
+
+    FrameNode* following = node->Next;
+    if (following != nullptr &&
+        MessageBox(MainWindow, "Shall I morph to next animation?", "_Yes", "_No")) {
+        for (int j = 0; j < coords; ++j) {
+            // Integer division truncates toward zero, as the midpoint should.
+            node->Coords[j].X = static_cast<int16_t>((cur->Coords[j].X + following->Coords[j].X) / 2);
+            node->Coords[j].Y = static_cast<int16_t>((cur->Coords[j].Y + following->Coords[j].Y) / 2);
+        }
+    }
+    if (PlayEnd >= CurrentFrameNo) ++PlayEnd;
+    ++Header.FrameCount;
+    SnapshotFrame();
+    RefreshFrameInfo();
+}
+
+void DeleteFrame() {
+    if (!AnimLoaded) return;
+    if (Header.FrameCount == 1) {
+        MessageBox(MainWindow, "You cannot delete this, your only, frame!", "_Continue", "");
+        return;
+    }
+    if (!MessageBox(MainWindow, "Are you sure you wish\nto delete this frame?", "_Yes", "_No")) return;
+
+    FrameNode* gone = CurrentFrame;
+    if (gone->Next == nullptr) {
+        --CurrentFrameNo;
+        CurrentFrame = gone->Prev;
+        CurrentFrame->Next = nullptr;
+    } else {
+        CurrentFrame = gone->Next;
+        if (gone->Prev == nullptr) {
+            FirstFrame = gone->Next;
+            FirstFrame->Prev = nullptr;
+        } else {
+            gone->Prev->Next = gone->Next;
+            gone->Next->Prev = gone->Prev;
+        }
+    }
+    FreeInstances(gone->Instances, Header.FaceCount);
+    FreeCoords(gone->Coords, Header.CoordCount);
+    FreeFrameNode(gone);
+
+    --Header.FrameCount;
+    if (PlayStart > Header.FrameCount) PlayStart = Header.FrameCount;
+    if (PlayEnd > Header.FrameCount) PlayEnd = Header.FrameCount;
+    if (PlayEnd < PlayStart) PlayEnd = PlayStart;
+    SnapshotFrame();
+    RefreshFrameInfo();
+    DrawFramePreview(CurrentFrame);
+}
+
+void CopyFromFrame() {
+    if (!AnimLoaded) return;
+    if (Header.CoordCount <= 0) return;
+    if (Header.FrameCount <= 1) {
+        MessageBox(MainWindow, "You have only got one frame!", "_Continue", "");
+        return;
+    }
+    const int n = EnterNumber(MainWindow, "Copy from frame...", CurrentFrameNo, 1, Header.FrameCount);
+    if (n == CurrentFrameNo) return;
+    FrameNode* source = FrameAt(n);
+    if (source == nullptr) return;
+    CopyCoords(source->Coords, CurrentFrame->Coords, Header.CoordCount);
+    DrawFramePreview(CurrentFrame);
+}

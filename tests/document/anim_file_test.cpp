@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dialogs/file_chooser.h"
+#include "dialogs/message_box.h"
+#include "document/anim_file.h"
+#include "document/anim_fixture.h"
+#include "gui/screen.h"
+#include "platform/dos.h"
+#include "platform/headless.h"
+#include "platform/heap.h"
+#include "platform/machine.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string HostToDos(const std::string& host) {
+    std::string dos = "C:";
+    for (char c : host) dos += (c == '/') ? '\\' : c;
+    return dos;
+}
+
+Bytes ReadHost(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteHost(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Put16(Bytes& b, size_t at, int16_t v) {
+    b[at] = static_cast<uint8_t>(v & 0xFF);
+    b[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+}
+
+class AnimFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pc::StartHeadless();
+        InitDocument();
+        InitScreenModule();
+        InitDialogsModule();
+        char tmpl[] = "/tmp/kinora-file-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        ASSERT_EQ(pc::DosChangeDir(HostToDos(dir_)), 0);
+    }
+    void TearDown() override {
+        FreeAnimation();
+        if (ScreenOpen) CloseScreen();
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    std::string Host(const std::string& name) const { return dir_ + "/" + name; }
+    std::string Dos(const std::string& name) const { return HostToDos(Host(name)); }
+
+    // A valid file of three frames with two triangles (F 3, C 6, N 3).
+    Bytes ThreeFrameFile() {
+        BuildTestAnimation({FaceSpec{{{0, 0}, {10, 0}, {0, 10}}, 15, 1, 0, 1},
+                            FaceSpec{{{-5, -5}, {5, -5}, {0, 5}}, 12, 2, 3, 1}},
+                           3, 4, -2, 6);
+        SaveAnimation(nullptr, Dos("GOOD.ANI"));
+        FreeAnimation();
+        return ReadHost(Host("GOOD.ANI"));
+    }
+
+    // Loads the bytes with nothing loaded and the screen closed; returns
+    // what was written to the text screen.
+    std::string LoadBytes(const Bytes& bytes, bool& done) {
+        WriteHost(Host("CASE.ANI"), bytes);
+        pc::ClearTextOutput();
+        bool changed = false;
+        done = false;
+        LoadAnimation(nullptr, Dos("CASE.ANI"), done, changed);
+        EXPECT_EQ(done, changed);
+        return pc::TextOutput();
+    }
+
+    std::string dir_;
+};
+
+// Offsets in ThreeFrameFile.
+constexpr size_t kHeader = 8;
+constexpr size_t kFaces = 816;
+constexpr int F = 3, C = 6, N = 3;
+constexpr size_t kFrames = kFaces + 26 * F;                 // "FRAME" + steps, N times
+constexpr size_t kInstances = kFrames + 7 * N;              // "INSTANCE" + 3F, N times
+constexpr size_t kCoords = kInstances + (8 + 3 * F) * N;    // "COORDS" + 4C, N times
+constexpr size_t kEnd = kCoords + (6 + 4 * C) * N;
+constexpr size_t kFace = kFaces;                            // entry 1; entry i at + 26 (i - 1)
+
+TEST_F(AnimFileTest, RootAndTriangleIs910BytesAndLoadsBackIdentical) {
+    BuildTestAnimation(OneTriangle());
+    Bytes table(reinterpret_cast<uint8_t*>(FaceTable), reinterpret_cast<uint8_t*>(FaceTable) + 26 * 2);
+    Bytes inst(reinterpret_cast<uint8_t*>(FirstFrame->Instances),
+               reinterpret_cast<uint8_t*>(FirstFrame->Instances) + 3 * 2);
+    Bytes pts(reinterpret_cast<uint8_t*>(FirstFrame->Coords),
+              reinterpret_cast<uint8_t*>(FirstFrame->Coords) + 4 * 3);
+    pc::SetDate(2027, 3, 9);
+    SaveAnimation(nullptr, Dos("TRI.ANI"));
+    EXPECT_EQ(ReadHost(Host("TRI.ANI")).size(), 910u);
+    EXPECT_FALSE(pc::DosFileExists(Dos("TRI.ANI.$$$")));
+    FreeAnimation();
+    EXPECT_EQ(pc::HeapUsed(), 0u);
+
+    bool done = false, changed = false;
+    LoadAnimation(nullptr, Dos("tri.ani"), done, changed);  // found without regard to case
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(changed);
+    ASSERT_TRUE(AnimLoaded);
+    EXPECT_EQ(0, std::memcmp(FaceTable, table.data(), table.size()));
+    EXPECT_EQ(0, std::memcmp(FirstFrame->Instances, inst.data(), inst.size()));
+    EXPECT_EQ(0, std::memcmp(FirstFrame->Coords, pts.data(), pts.size()));
+    EXPECT_EQ(FirstFrame->Steps, 8);
+    EXPECT_EQ(Header.SaveYear, 2027);
+    EXPECT_EQ(Header.SaveMonth, 3);
+    EXPECT_EQ(Header.SaveDay, 9);
+    EXPECT_EQ(CurrentFrameNo, 1);
+    EXPECT_EQ(PlayStart, 1);
+    EXPECT_EQ(PlayEnd, 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Selected[i], 1);
+}
+
+struct BadFile {
+    const char* name;
+    std::function<void(Bytes&)> change;
+    const char* message;  // empty: the file loads
+};
+
+TEST_F(AnimFileTest, DamagedFilesAreRefusedWithTheirMessageAndNothingAllocated) {
+    const Bytes good = ThreeFrameFile();
+    ASSERT_EQ(good.size(), kEnd + 3);
+    auto cut = [](size_t n) { return [n](Bytes& b) { b.resize(n); }; };
+    const std::vector<BadFile> cases = {
+        {"fewer than 8 bytes", cut(5), "DOS-ERROR\nThis is NOT an animation file!"},
+        {"empty", cut(0), "DOS-ERROR\nThis is NOT an animation file!"},
+        {"wrong magic", [](Bytes& b) { b[3] = 'x'; }, "DOS-ERROR\nThis is NOT an animation file!"},
+        {"cut in the header", cut(kHeader + 300), "DOS-ERROR\nError reading header!"},
+        {"version 2", [](Bytes& b) { b[kHeader] = 2; }, "VERSION-ERROR\nVersion not supported!"},
+        {"501 frames", [](Bytes& b) { Put16(b, kHeader + 22, 501); }, "ANIM-ERROR\nAmount overflow! Too many frames or coords"},
+        {"201 entries", [](Bytes& b) { Put16(b, kHeader + 24, 201); }, "ANIM-ERROR\nAmount overflow! Too many frames or coords"},
+        {"601 points", [](Bytes& b) { Put16(b, kHeader + 26, 601); }, "ANIM-ERROR\nAmount overflow! Too many frames or coords"},
+        {"0 frames", [](Bytes& b) { Put16(b, kHeader + 22, 0); }, "ANIM-ERROR\nAmount overflow! Too many frames or coords"},
+        {"negative frames", [](Bytes& b) { Put16(b, kHeader + 22, -3); }, "ANIM-ERROR\nAmount overflow! Too many frames or coords"},
+        {"no entries", [](Bytes& b) { Put16(b, kHeader + 24, 0); }, "ANIM-ERROR\nAmount overflow! Too many frames or coords"},
+        {"negative points", [](Bytes& b) { Put16(b, kHeader + 26, -1); }, "ANIM-ERROR\nAmount overflow! Too many frames or coords"},
+        {"no FACE tag", [](Bytes& b) { b[812] = 'f'; }, "DOS-ERROR\nFile has wrong format!\nFace chunk expected."},
+        {"entry 1 not an object", [](Bytes& b) { b[kFace + 13] = 0; }, "DOS-ERROR\nFile has wrong format!\nFace chunk expected."},
+        {"link outside the table", [](Bytes& b) { Put16(b, kFace + 26 + 16, 4); }, "DOS-ERROR\nFile has wrong format!\nFace chunk expected."},
+        {"negative link", [](Bytes& b) { Put16(b, kFace + 14, -2); }, "DOS-ERROR\nFile has wrong format!\nFace chunk expected."},
+        {"sibling cycle", [](Bytes& b) { Put16(b, kFace + 52 + 16, 2); }, "DOS-ERROR\nFile has wrong format!\nFace chunk expected."},
+        {"child cycle", [](Bytes& b) { Put16(b, kFace + 26 + 18, 1); }, "DOS-ERROR\nFile has wrong format!\nFace chunk expected."},
+        {"face of 21 points", [](Bytes& b) { Put16(b, kFace + 26 + 24, 21); }, "DOS-ERROR\nFile has wrong format!\nFace chunk expected."},
+        {"negative point count", [](Bytes& b) { Put16(b, kFace + 26 + 24, -1); }, "DOS-ERROR\nFile has wrong format!\nFace chunk expected."},
+        {"run past the points", [](Bytes& b) { Put16(b, kFace + 52 + 22, 5); }, "DOS-ERROR\nFile has wrong format!\nFace chunk expected."},
+        {"run before point 1", [](Bytes& b) { Put16(b, kFace + 26 + 22, 0); }, "DOS-ERROR\nFile has wrong format!\nFace chunk expected."},
+        {"cut in the face table", cut(kFaces + 30), "DOS-ERROR\nFile has wrong format!\nFrame chunk expected."},
+        {"second FRAME tag missing", [](Bytes& b) { b[kFrames + 7] = 'X'; }, "DOS-ERROR\nFile has wrong format!\nFrame chunk expected."},
+        {"third INSTANCE tag missing", [](Bytes& b) { b[kInstances + 2 * (8 + 3 * F)] = 'i'; }, "DOS-ERROR\nFile has wrong format!\nInstance chunk expected."},
+        {"first COORDS tag missing", [](Bytes& b) { b[kCoords + 1] = 'o'; }, "DOS-ERROR\nFile has wrong format!\nCoord chunk expected."},
+        {"cut in the last points", cut(kEnd - 5), "DOS-ERROR\nFile format error!\nEnd not reached!"},
+        {"END missing", cut(kEnd), "DOS-ERROR\nFile format error!\nEnd not reached!"},
+        {"padded after END", [](Bytes& b) { b.insert(b.end(), 100, 0xAB); }, ""},
+        {"face without points", [](Bytes& b) { Put16(b, kFace + 52 + 24, 0); }, ""},
+        {"mixed-up parent", [](Bytes& b) { Put16(b, kFace + 26 + 14, 3); }, ""},
+    };
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = good;
+        c.change(bytes);
+        bool done = false;
+        const std::string out = LoadBytes(bytes, done);
+        if (*c.message == 0) {
+            EXPECT_TRUE(done);
+            EXPECT_TRUE(AnimLoaded);
+            FreeAnimation();
+        } else {
+            std::string expected = "Anim replayer error: " + std::string(c.message) + "\n";
+            EXPECT_EQ(out, expected);
+            EXPECT_FALSE(done);
+            EXPECT_FALSE(AnimLoaded);
+        }
+        EXPECT_EQ(pc::HeapUsed(), 0u);
+        EXPECT_EQ(pc::HeapBlocks(), 0u);
+    }
+}
+
+TEST_F(AnimFileTest, EveryCutAndRandomGarbageEndsInOneMessageWithoutLeaks) {
+    const Bytes good = ThreeFrameFile();
+    std::mt19937 rng(7);
+    auto check = [&](const Bytes& bytes) {
+        bool done = false;
+        const std::string out = LoadBytes(bytes, done);
+        if (done) {
+            FreeAnimation();
+        } else {
+            EXPECT_EQ(out.rfind("Anim replayer error: ", 0), 0u) << out;
+        }
+        ASSERT_EQ(pc::HeapUsed(), 0u);
+    };
+    for (size_t n = 0; n < good.size(); ++n) {
+        SCOPED_TRACE(n);
+        check(Bytes(good.begin(), good.begin() + static_cast<long>(n)));
+    }
+    for (int round = 0; round < 300; ++round) {
+        Bytes bytes = good;
+        // Scramble a few bytes after the magic, or everything.
+        if (round % 3 == 0) {
+            for (size_t i = 8; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(rng());
+        } else {
+            for (int k = 0; k < 4; ++k) bytes[8 + rng() % (bytes.size() - 8)] = static_cast<uint8_t>(rng());
+        }
+        check(bytes);
+    }
+}
+
+TEST_F(AnimFileTest, LimitsAreAcceptedExactly) {
+    // 500 frames, 200 entries (the root and 199 faces), 600 points: 198
+    // triangles and one face of 6 points.
+    std::vector<FaceSpec> specs(199);
+    for (int i = 0; i < 199; ++i) {
+        const int16_t x = static_cast<int16_t>(i % 20 * 5);
+        specs[i].points = {{x, 0}, {static_cast<int16_t>(x + 3), 0}, {x, 3}};
+    }
+    specs[198].points.insert(specs[198].points.end(), {{1, 1}, {2, 2}, {3, 3}});
+    BuildTestAnimation(specs, 500);
+    ASSERT_EQ(Header.FaceCount, 200);
+    ASSERT_EQ(Header.CoordCount, 600);
+    SaveAnimation(nullptr, Dos("MAX.ANI"));
+    FreeAnimation();
+    const Bytes max = ReadHost(Host("MAX.ANI"));
+    ASSERT_EQ(max.size(), 819u + 26 * 200 + 500u * (21 + 3 * 200 + 4 * 600));
+    bool done = false;
+    LoadBytes(max, done);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(Header.FrameCount, 500);
+
+    // Not enough memory for the estimate: refused before anything is read.
+    FreeAnimation();
+    const uint32_t need = 26 * 200 + 3 * 500 * 200 + 4 * 500 * 600 + 18 * 500 + 10000;
+    pc::SetHeapBudget(need - 1);
+    EXPECT_EQ(LoadBytes(max, done), "Anim replayer error: MEMORY ERROR\nNot enough memory!\n");
+    pc::SetHeapBudget(need + 20000);
+    LoadBytes(max, done);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(AnimFileTest, QuestionsAndEarlyErrorsKeepTheOpenAnimation) {
+    const Bytes good = ThreeFrameFile();
+    WriteHost(Host("GOOD.ANI"), good);
+    InitScreen();
+    DialogPlacement = 1;
+    BuildTestAnimation(OneTriangle());
+    FaceEntry* before = FaceTable;
+
+    // Missing file and not an animation file: reported, the animation stays.
+    WriteHost(Host("TEXT.ANI"), Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'});
+    pc::Input().At(100).Key(13).At(400).Key(13);
+    bool done = false, changed = false;
+    LoadAnimation(nullptr, Dos("NOPE.ANI"), done, changed);
+    LoadAnimation(nullptr, Dos("TEXT.ANI"), done, changed);
+    EXPECT_TRUE(AnimLoaded);
+    EXPECT_EQ(FaceTable, before);
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(changed);
+
+    // "_No" to the question keeps it too, flags untouched.
+    pc::Input().After(300).Key('n');
+    LoadAnimation(nullptr, Dos("GOOD.ANI"), done, changed);
+    EXPECT_TRUE(AnimLoaded);
+    EXPECT_EQ(FaceTable, before);
+    EXPECT_FALSE(done);
+
+    // "_Yes" replaces it.
+    pc::Input().After(300).Key('y');
+    LoadAnimation(nullptr, Dos("GOOD.ANI"), done, changed);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(Header.FrameCount, 3);
+    EXPECT_EQ(pc::PendingInput(), 0);
+}
+
+TEST_F(AnimFileTest, OverwriteRefusedOrFailingLeavesOldFileAndDocument) {
+    InitScreen();
+    DialogPlacement = 1;
+    const Bytes old = ThreeFrameFile();
+    WriteHost(Host("KEEP.ANI"), old);
+    BuildTestAnimation(OneTriangle());
+
+    pc::Input().At(100).Key('n');  // "Oh _no"
+    SaveAnimation(nullptr, Dos("KEEP.ANI"));
+    EXPECT_EQ(ReadHost(Host("KEEP.ANI")), old);
+
+    // A device that fills up after 500 bytes: the write fails part-way.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 500;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    pc::Input().After(300).Key('y').After(300).Key(13);
+    SaveAnimation(nullptr, Dos("KEEP.ANI"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(ReadHost(Host("KEEP.ANI")), old);
+    EXPECT_FALSE(pc::DosFileExists(Dos("KEEP.ANI.$$$")));
+    EXPECT_TRUE(AnimLoaded);
+    EXPECT_EQ(Header.FaceCount, 2);
+    EXPECT_EQ(pc::PendingInput(), 0);
+
+    // A target directory that does not exist.
+    pc::Input().After(300).Key(13);
+    SaveAnimation(nullptr, Dos("MISSING\\X.ANI"));
+    EXPECT_TRUE(AnimLoaded);
+    EXPECT_EQ(pc::PendingInput(), 0);
+}
+
+TEST_F(AnimFileTest, SaveAsReplacesTheExtensionAndNamesAnEmptyName) {
+    InitScreen();
+    DialogPlacement = 1;
+    BuildTestAnimation(OneTriangle());
+    pc::Input().At(200).Text("WALK.TXT").Key(13);
+    SaveAnimationAs(nullptr);
+    EXPECT_EQ(ReadHost(Host("WALK.ANI")).size(), 910u);
+    EXPECT_FALSE(pc::DosFileExists(Dos("WALK.TXT")));
+    EXPECT_EQ(FileMask, "*.ANI");
+
+    // The chooser opens with WALK.ANI; empty the name and accept.
+    pc::Input().After(300);
+    for (int i = 0; i < 12; ++i) pc::Input().Key(8);
+    pc::Input().Key(13);
+    SaveAnimationAs(nullptr);
+    EXPECT_EQ(ReadHost(Host("UNTITLED.ANI")).size(), 910u);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "document/anim_fixture.h"
+#include "document/frame_preview.h"
+#include "gui/screen.h"
+#include "platform/graph.h"
+#include "platform/headless.h"
+#include "platform/vga.h"
+
+namespace {
+
+class FramePreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pc::StartHeadless();
+        InitDocument();
+        InitScreenModule();
+        InitScreen();
+        // Something on the whole screen that the preview must clear below
+        // row 92 and keep above it.
+        gfx::SetFillStyle(1, 4);
+        gfx::Bar(0, 0, 639, 349);
+    }
+    void TearDown() override {
+        FreeAnimation();
+        CloseScreen();
+    }
+    static int CountColour(uint8_t colour, int top = PreviewTop) {
+        int n = 0;
+        for (int y = top; y < 350; ++y)
+            for (int x = 0; x < 640; ++x) n += pc::ScreenPixel(x, y) == colour;
+        return n;
+    }
+};
+
+// A square of side 2s (in units) centred at (cx, cy).
+FaceSpec Square(int16_t cx, int16_t cy, int16_t s, uint8_t colour, int16_t z, uint8_t visible = 1) {
+    FaceSpec f;
+    f.points = {{int16_t(cx - s), int16_t(cy - s)}, {int16_t(cx + s), int16_t(cy - s)},
+                {int16_t(cx + s), int16_t(cy + s)}, {int16_t(cx - s), int16_t(cy + s)}};
+    f.editorColor = colour;
+    f.z = z;
+    f.visible = visible;
+    return f;
+}
+
+TEST_F(FramePreviewTest, EmptyPreviewsClearTheAreaOnly) {
+    struct Case {
+        const char* name;
+        bool build;
+        std::vector<FaceSpec> faces;
+    };
+    const std::vector<Case> cases = {
+        {"nothing loaded", false, {}},
+        {"only the root", true, {}},
+        {"only a hidden face", true, {Square(0, 0, 20, 14, 0, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx::SetFillStyle(1, 4);
+        gfx::Bar(0, 0, 639, 349);
+        if (c.build) BuildTestAnimation(c.faces); else FreeAnimation();
+        DrawFramePreview(CurrentFrame);
+        EXPECT_EQ(CountColour(0), 640 * (350 - PreviewTop));
+        EXPECT_EQ(pc::ScreenPixel(5, 91), 4);
+        EXPECT_EQ(pc::ScreenPixel(600, 0), 4);
+    }
+}
+
+TEST_F(FramePreviewTest, DeeperFacesArePaintedFirst) {
+    struct Case {
+        const char* name;
+        int16_t zFirst, zSecond;
+        uint8_t onTop;
+    };
+    // Face 2 is colour 14, face 3 colour 10; they overlap around (0, 0).
+    const std::vector<Case> cases = {
+        {"Z 5 then Z 2: the nearer second covers", 5, 2, 10},
+        {"Z 2 then Z 5: the nearer first covers", 2, 5, 14},
+        {"equal Z: the higher index covers", 3, 3, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildTestAnimation({Square(-5, 0, 10, 14, c.zFirst), Square(5, 0, 10, 10, c.zSecond)});
+        DrawFramePreview(CurrentFrame);
+        EXPECT_EQ(pc::ScreenPixel(320, 217), c.onTop);
+        EXPECT_EQ(pc::ScreenPixel(320 - 24, 217), 14);
+        EXPECT_EQ(pc::ScreenPixel(320 + 24, 217), 10);
+        EXPECT_EQ(pc::ScreenPixel(5, 91), 4);
+    }
+    pc::SaveScreenPng(std::string(TEST_OUTPUT_DIR) + "/frame_preview.png");
+}
+
+TEST_F(FramePreviewTest, PointsMapToTwoPixelsPerUnit) {
+    // A thin triangle with corners at (0, 0) and (-160, -62).
+    BuildTestAnimation({FaceSpec{{{0, 0}, {-160, -62}, {-160, 0}}, 9, 1, 0, 1}});
+    DrawFramePreview(CurrentFrame);
+    EXPECT_EQ(pc::ScreenPixel(320, 217), 9);
+    EXPECT_EQ(pc::ScreenPixel(0, 93), 9);
+    EXPECT_EQ(pc::ScreenPixel(0, 217), 9);
+    EXPECT_EQ(pc::ScreenPixel(321, 217), 0);
+    EXPECT_EQ(pc::ScreenPixel(0, 91), 4);   // above the preview: clipped
+}
+
+}  // namespace
