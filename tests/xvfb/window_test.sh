@@ -1,0 +1,249 @@
+#!/usr/bin/env bash
+# Drives platform_demo in a real window: pointer positions and clicks (also
+# with Shift held), typed keys, F12 screenshots compared with the picture
+# the program itself reports, the pointer set by the program, Alt+Enter,
+# and the CPU time the program takes while it idles.
+#
+#   window_test.sh PATH/TO/platform_demo WORK_DIR
+set -uo pipefail
+
+demo="$1"
+work="$2"
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "SKIPPED: DISPLAY is not set; run this test under an X server (xvfb-run -a ctest)."
+  exit 77
+fi
+for tool in xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed."
+    exit 77
+  fi
+done
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 1
+log="$work/out.txt"
+
+pid=""
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+finish() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+}
+trap finish EXIT
+
+# Waits (up to 5 s) until the log has a line that matches exactly.
+expect() {
+  local line="$1"
+  for _ in $(seq 100); do
+    if grep -qxF -- "$line" "$log"; then return 0; fi
+    sleep 0.05
+  done
+  fail "expected the line '$line'"
+  return 1
+}
+# Lines the program logged since mark was called.
+mark() { marked=$(wc -l <"$log"); }
+since_mark() { tail -n +"$((marked + 1))" "$log"; }
+
+"$demo" >"$log" 2>"$work/err.txt" &
+pid=$!
+
+wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^platform_demo$' | head -n 1)
+if [ -z "$wid" ]; then
+  echo "FAIL: the window did not appear"
+  cat "$log" "$work/err.txt"
+  exit 1
+fi
+expect "ready" || exit 1
+echo "window $wid"
+
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+echo "window size ${WIDTH}x${HEIGHT}"
+screen=$(xdotool getdisplaygeometry)
+echo "display size ${screen/ /x}"
+
+# The picture: 4:3, centred, as large as the window allows.
+if [ $((WIDTH * 3)) -ge $((HEIGHT * 4)) ]; then
+  rh=$HEIGHT; rw=$((HEIGHT * 4 / 3))
+else
+  rw=$WIDTH; rh=$((WIDTH * 3 / 4))
+fi
+rx=$(((WIDTH - rw) / 2)); ry=$(((HEIGHT - rh) / 2))
+# Window position of the middle of an editing-screen pixel.
+wx() { echo $((rx + (2 * $1 + 1) * rw / 1280)); }
+wy() { echo $((ry + (2 * $1 + 1) * rh / 700)); }
+
+xdotool mousemove --window "$wid" "$(wx 320)" "$(wy 175)"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+sleep 0.3
+
+# Clicks at known points: the logged press and release positions are the
+# editing-screen pixels under the host pointer.
+for point in "100 50" "0 0" "639 349" "321 174"; do
+  set -- $point
+  xdotool mousemove --window "$wid" "$(wx "$1")" "$(wy "$2")"
+  sleep 0.1
+  xdotool click 1
+  expect "press 0 $1 $2 shift 0"
+  expect "release 0 $1 $2 shift 0"
+done
+
+# Right button.
+xdotool mousemove --window "$wid" "$(wx 200)" "$(wy 300)"
+sleep 0.1
+xdotool click 3
+expect "press 1 200 300 shift 0"
+expect "release 1 200 300 shift 0"
+
+# Left click with the left Shift held: flag bit 1.
+xdotool mousemove --window "$wid" "$(wx 50)" "$(wy 60)"
+xdotool keydown Shift_L
+sleep 0.2
+xdotool click 1
+sleep 0.2
+xdotool keyup Shift_L
+expect "press 0 50 60 shift 2"
+expect "release 0 50 60 shift 2"
+
+# Typed keys.
+mark
+xdotool type --delay 30 "aZ1 "
+xdotool key Return Escape BackSpace Tab Up Down Left Right Home End Prior Next Insert Delete F1 F10 F11
+xdotool key shift+F1 ctrl+F2 alt+F3 ctrl+Left ctrl+Right ctrl+Home ctrl+End ctrl+Prior ctrl+Next ctrl+a ctrl+z alt+x
+expected="key 97 shift 0
+key 90 shift 0
+key 49 shift 0
+key 32 shift 0
+key 13 shift 0
+key 27 shift 0
+key 8 shift 0
+key 9 shift 0
+key 0 72 shift 0
+key 0 80 shift 0
+key 0 75 shift 0
+key 0 77 shift 0
+key 0 71 shift 0
+key 0 79 shift 0
+key 0 73 shift 0
+key 0 81 shift 0
+key 0 82 shift 128
+key 0 83 shift 128
+key 0 59 shift 128
+key 0 68 shift 128
+key 0 133 shift 128
+key 0 84 shift 130
+key 0 95 shift 132
+key 0 106 shift 136
+key 0 115 shift 132
+key 0 116 shift 132
+key 0 119 shift 132
+key 0 117 shift 132
+key 0 132 shift 132
+key 0 118 shift 132
+key 1 shift 132
+key 26 shift 132
+key 0 45 shift 136"
+want=$(echo "$expected" | wc -l)
+for _ in $(seq 100); do [ "$(since_mark | wc -l)" -ge "$want" ] && break; sleep 0.05; done
+sleep 0.3
+got=$(since_mark)
+if [ "$(echo "$got" | sed 's/ shift [0-9]*$//')" != "$(echo "$expected" | sed 's/ shift [0-9]*$//')" ]; then
+  fail "keys differ"
+  diff <(echo "$expected") <(echo "$got")
+fi
+# The shift flags are sampled when the program reads the key, which may be
+# after the modifier went up again; only the codes are compared exactly.
+
+# F12 saves the emulated screen (not passed on as a key) next to the
+# program, exactly as the program sees it, under a new name each time.
+mark
+xdotool key r
+expect "ref REF1.PNG written"
+xdotool key F12
+for _ in $(seq 100); do [ -f SHOT0001.PNG ] && break; sleep 0.05; done
+sleep 0.2
+"$demo" --compare REF1.PNG SHOT0001.PNG || fail "F12 picture differs from the screen"
+# A name taken in any case is skipped.
+touch shot0002.png
+xdotool key F12
+for _ in $(seq 100); do [ -f SHOT0003.PNG ] && break; sleep 0.05; done
+sleep 0.2
+[ -s shot0002.png ] && fail "shot0002.png was overwritten"
+"$demo" --compare REF1.PNG SHOT0003.PNG || fail "second F12 picture differs"
+sleep 0.2
+if since_mark | grep -q "key 0 134"; then fail "F12 was passed to the program"; fi
+
+# The same in the 320 x 200 mode.
+xdotool key v
+expect "mode 320 200"
+xdotool key r
+expect "ref REF2.PNG written"
+xdotool key F12
+for _ in $(seq 100); do [ -f SHOT0004.PNG ] && break; sleep 0.05; done
+sleep 0.2
+"$demo" --compare REF2.PNG SHOT0004.PNG || fail "F12 picture in 320 x 200 differs"
+xdotool key v
+expect "mode 640 350"
+
+# The program moves the pointer: the host pointer follows to the middle of
+# the picture, and a click there reports that pixel.
+xdotool mousemove --window "$wid" "$(wx 10)" "$(wy 10)"
+sleep 0.2
+xdotool key m
+expect "moved 320 175"
+sleep 0.3
+eval "$(xdotool getmouselocation --shell)"
+eval "$(xdotool getwindowgeometry --shell "$wid" | sed 's/^/WIN_/')"
+px=$((X - WIN_X)); py=$((Y - WIN_Y))
+if [ $((px - $(wx 320))) -gt 1 ] || [ $(($(wx 320) - px)) -gt 1 ] ||
+   [ $((py - $(wy 175))) -gt 1 ] || [ $(($(wy 175) - py)) -gt 1 ]; then
+  fail "host pointer at $px,$py, expected $(wx 320),$(wy 175)"
+fi
+xdotool click 1
+expect "press 0 320 175 shift 0"
+
+# Alt+Enter switches to full screen and back; it is no key for the program.
+mark
+xdotool key alt+Return
+sleep 0.5
+xdotool key alt+Return
+sleep 0.5
+xdotool key x
+expect "key 120 shift 0"
+if [ "$(since_mark | head -n 1)" != "key 120 shift 0" ]; then fail "Alt+Enter was passed to the program"; fi
+
+# Idling: the program waits for input and takes (almost) no processor time.
+sleep 1
+ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+hz=$(getconf CLK_TCK)
+before=$(ticks)
+sleep 5
+after=$(ticks)
+used=$((after - before))
+echo "CPU while idling for 5 s: $used ticks of 1/$hz s ($((used * 1000 / (5 * hz)))/1000 of a core)"
+# Under 1 % of a core.
+if [ $((used * 100)) -ge $((5 * hz)) ]; then fail "idle CPU use too high"; fi
+
+xdotool key q
+expect "bye"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+wait "$pid"
+code=$?
+[ "$code" -eq 0 ] || fail "exit code $code"
+pid=""
+
+if [ "$failures" -gt 0 ]; then
+  echo "--- program output"
+  cat "$log"
+  echo "--- standard error"
+  cat "$work/err.txt"
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all window checks passed"
