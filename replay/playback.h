@@ -1,0 +1,71 @@
+// Full-screen playback of a range of frames: every point moves linearly
+// from its place in one frame to its place in the next in that frame's
+// Steps in-between steps, the faces are filled in depth order, and the
+// pace follows the animation's Rate.
+#pragma once
+#include <cstdint>
+
+#include "document/arrays.h"
+#include "document/records.h"
+
+// Settings; every playback puts them back to these defaults at its end.
+// LoopPlayback (on): start the range again after its last frame; off: stop
+// on arriving at the last frame.
+extern bool LoopPlayback;
+// ManageScreen (on): blank and clear the screen on entry and return to the
+// editing video mode at the end; off: stay in the replay mode.
+extern bool ManageScreen;
+// RepeatCount (-1): with LoopPlayback, the number of passes over the
+// range; 0 or less means until a key is pressed.
+extern int16_t RepeatCount;
+
+// One point of one frame of the range, in 16.16 fixed point, replay-screen
+// pixels (a Coord (X, Y) is shown at (X + 160, Y + 100)).
+struct MorphPoint {
+    int32_t StepX;
+    int32_t CurX;
+    int32_t StepY;
+    int32_t CurY;
+    int32_t StartX;
+    int32_t StartY;
+};
+static_assert(sizeof(MorphPoint) == 24);
+
+// Entries of the morph table and the draw-list table: ranges are at most
+// MaxFrames long.
+constexpr int kRangeTableEntries = MaxFrames;
+
+// Buffers of the playback in progress (nil outside PlayAnimation).
+// PointBuffer holds the integer positions of the current step; StepMorph
+// writes there.
+extern Coord* PointBuffer;
+extern MorphPoint** MorphTable;
+extern DrawList* DrawListTable;
+
+// Pacing state shared between the playback loop and ReplayTick, which runs
+// in the timer interrupt: the loop only reads the accumulator and sets the
+// wait flag; the tick adds to and takes from the accumulator and clears
+// the flag.
+extern volatile uint16_t RateAccumulator;
+extern volatile uint8_t WaitFlag;
+extern uint16_t ChainCounter;
+extern uint8_t StopFlag;
+
+// Resets the replayer (settings, pages, timer state) to its start-up
+// values. Runs once at program start.
+void InitReplayModule();
+
+// Plays frames first to last (1-based, inclusive) of the current animation
+// until a key is pressed (or the settings end it). Returns at once, having
+// drawn and allocated nothing, when there is nothing to play or the free
+// memory falls short of the estimate.
+void PlayAnimation(int16_t first, int16_t last);
+
+// The timer's per-tick hook during playback.
+void ReplayTick();
+
+// current := start for every point.
+void ResetMorph(MorphPoint* points, int count);
+// Advances every point by its step and writes the integer parts into
+// PointBuffer (point j to PointBuffer[j]).
+void StepMorph(MorphPoint* points, int count);

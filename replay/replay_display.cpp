@@ -1,0 +1,310 @@
+#include "replay/replay_display.h"
+
+#include <algorithm>
+
+#include "document/anim_model.h"
+#include "gui/screen.h"
+#include "gui/vga_helpers.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "platform/vga.h"
+#include "replay/playback.h"
+
+uint16_t RowOffset[241];
+uint16_t DrawPage = 0x0000;
+uint16_t QueuedPage = 0x4000;
+uint16_t ShownPage = 0x8000;
+uint8_t SavedVideoMode = 0;
+uint16_t TimerDivisor = 1;
+int16_t TimerOffset = -300;
+uint16_t TimerCount = 0;
+uint16_t InterruptCounter = 0;
+void (*TickHook)() = nullptr;
+pc::InterruptHandler SavedTimerVector = nullptr;
+SpanRowEntry SpanRow[200];
+int16_t MinRow = 200;
+int16_t MaxRow = 0;
+
+// Index 0 is never used: a span starting on a byte boundary has no
+// partial left byte, one ending on a boundary no partial right byte.
+const uint8_t LeftEndMask[4] = {0x0F, 0x0E, 0x0C, 0x08};
+const uint8_t RightEndMask[4] = {0x00, 0x01, 0x03, 0x07};
+
+namespace {
+
+constexpr uint16_t kSequencer = 0x3C4;
+constexpr uint16_t kGraphics = 0x3CE;
+constexpr uint16_t kCrtc = 0x3D4;
+constexpr uint8_t kReplayMode = 0x13;
+constexpr int kRows = 200;
+constexpr int kColumns = 320;
+constexpr uint32_t kPageBytes = 16000;
+// Timer input clocks in one 70 Hz display refresh.
+constexpr int kRefreshClocks = 17045;
+
+// Index/data register pairs are written with interrupts off so that a
+// timer interrupt between the two writes cannot change the index.
+void WriteRegister(uint16_t indexPort, uint8_t index, uint8_t value) {
+    pc::DisableInterrupts();
+    pc::PortOut(indexPort, index);
+    pc::PortOut(indexPort + 1, value);
+    pc::EnableInterrupts();
+}
+
+void ModifyRegister(uint16_t indexPort, uint8_t index, uint8_t clearBits, uint8_t setBits) {
+    pc::DisableInterrupts();
+    pc::PortOut(indexPort, index);
+    uint8_t value = pc::PortIn(indexPort + 1);
+    value = uint8_t((value & ~clearBits) | setBits);
+    pc::PortOut(indexPort + 1, value);
+    pc::EnableInterrupts();
+}
+
+void SetMapMask(uint8_t mask) {
+    WriteRegister(kSequencer, 2, mask);
+}
+
+// Writes pixels xl to xr - 1 (0 <= xl <= xr <= 320) of the row that starts
+// at byte rowBase. mapMask caches the map mask last written within one
+// FillPolygon, so that runs of whole bytes do not rewrite it.
+void WriteSpan(uint32_t rowBase, int xl, int xr, uint8_t colour, uint8_t& mapMask) {
+    if (xl >= xr) return;
+    auto useMask = [&mapMask](uint8_t mask) {
+        if (mask != mapMask) {
+            SetMapMask(mask);
+            mapMask = mask;
+        }
+    };
+    uint32_t offset = rowBase + uint32_t(xl >> 2);
+    if ((xl >> 2) == ((xr - 1) >> 2)) {
+        // The whole span lies in one byte.
+        useMask(uint8_t((0x0F >> (3 - (xr - xl - 1))) << (xl & 3)));
+        pc::VideoWrite8(offset, colour);
+        return;
+    }
+    if (xl & 3) {
+        useMask(LeftEndMask[xl & 3]);
+        pc::VideoWrite8(offset, colour);
+        ++offset;
+    }
+    const uint32_t rightByte = rowBase + uint32_t(xr >> 2);
+    uint32_t whole = rightByte - offset;
+    if (whole > 0) {
+        useMask(0x0F);
+        const uint32_t fill = colour * 0x01010101u;
+        if (whole >= 4) {
+            pc::VideoFill32(offset, fill, whole / 4);
+            offset += whole & ~3u;
+        }
+        if (whole & 2) {
+            pc::VideoWrite16(offset, uint16_t(fill));
+            offset += 2;
+        }
+        if (whole & 1) {
+            pc::VideoWrite8(offset, colour);
+        }
+    }
+    if (xr & 3) {
+        useMask(RightEndMask[xr & 3]);
+        pc::VideoWrite8(rightByte, colour);
+    }
+}
+
+void AppendCrossing(int row, int16_t x) {
+    SpanRowEntry& entry = SpanRow[row];
+    if (entry.count < kMaxRowCrossings) entry.x[entry.count] = x;
+    // Counting stops one past the capacity: such a row is known to be
+    // incomplete and is left empty by FillPolygon.
+    if (entry.count <= kMaxRowCrossings) ++entry.count;
+}
+
+}  // namespace
+
+void InitReplayDisplay() {
+    DrawPage = 0x0000;
+    QueuedPage = 0x4000;
+    ShownPage = 0x8000;
+    SavedVideoMode = 0;
+    TimerDivisor = 1;
+    TimerOffset = -300;
+    TimerCount = 0;
+    InterruptCounter = 0;
+    TickHook = nullptr;
+    SavedTimerVector = nullptr;
+    BeginPolygon();
+}
+
+void ScreenOff() {
+    ModifyRegister(kSequencer, 1, 0x00, 0x20);
+}
+
+void ScreenOn() {
+    ModifyRegister(kSequencer, 1, 0x20, 0x00);
+}
+
+void EnterReplayMode() {
+    if (ManageScreen) ScreenOff();
+    for (int r = 0; r <= 240; ++r) RowOffset[r] = uint16_t(r * 80);
+    SavedVideoMode = pc::BiosGetVideoMode();
+    if (SavedVideoMode != kReplayMode) {
+        pc::BiosSetVideoMode(kReplayMode);
+        // Unchain: four planes side by side instead of every fourth byte.
+        ModifyRegister(kSequencer, 4, 0x08, 0x04);  // chain-4 off, odd/even off
+        ModifyRegister(kGraphics, 5, 0x10, 0x00);   // host odd/even off
+        ModifyRegister(kGraphics, 6, 0x02, 0x00);   // chain odd maps off
+        ModifyRegister(kCrtc, 0x14, 0x40, 0x00);    // double-word addressing off
+        ModifyRegister(kCrtc, 0x17, 0x00, 0x40);    // byte addressing
+    }
+    pc::BiosSetDacBlock(0, 256, &Header.Palette[0][0]);
+    if (ManageScreen) {
+        ClearVideoMemory();
+        ScreenOn();
+    }
+}
+
+void LeaveReplayMode() {
+    ScreenOff();
+    pc::BiosSetVideoMode(SavedVideoMode);
+    if (ScreenOpen) {
+        ShowMouse();
+        // Asking for the press count clears it: clicks made during
+        // playback are not seen by the editing screen.
+        int16_t count = 0, x = 0, y = 0;
+        pc::MousePressInfo(0, count, x, y);
+        FixPalette();
+    }
+    ScreenOn();
+}
+
+void ClearVideoMemory() {
+    SetMapMask(0x0F);
+    pc::VideoFill32(0, 0, 65536 / 4);
+}
+
+void ClearDrawPage() {
+    SetMapMask(0x0F);
+    pc::VideoFill32(DrawPage, 0, kPageBytes / 4);
+}
+
+void SetDisplayStart(uint16_t offset) {
+    pc::DisableInterrupts();
+    pc::PortOut(kCrtc, 0x0C);
+    pc::PortOut(kCrtc + 1, uint8_t(offset >> 8));
+    pc::PortOut(kCrtc, 0x0D);
+    pc::PortOut(kCrtc + 1, uint8_t(offset & 0xFF));
+    pc::EnableInterrupts();
+}
+
+void FlipPage() {
+    SetDisplayStart(QueuedPage);
+    const uint16_t previousShown = ShownPage;
+    ShownPage = QueuedPage;
+    QueuedPage = DrawPage;
+    DrawPage = previousShown;
+}
+
+void SetTimerCount(uint16_t count) {
+    pc::PortOut(0x43, 0x36);  // channel 0, low byte then high byte, square wave
+    pc::PortOut(0x40, uint8_t(count & 0xFF));
+    pc::PortOut(0x40, uint8_t(count >> 8));
+}
+
+void InstallTimer() {
+    InterruptCounter = 0;
+    // Installing twice must not make the handler chain to itself.
+    if (pc::GetTimerVector() != &TimerInterrupt) {
+        SavedTimerVector = pc::GetTimerVector();
+        pc::SetTimerVector(&TimerInterrupt);
+    }
+    // A divisor of 0 would divide by zero; it counts as 1.
+    const int divisor = TimerDivisor == 0 ? 1 : TimerDivisor;
+    TimerCount = uint16_t(TimerOffset + kRefreshClocks / divisor);
+    SetTimerCount(TimerCount);
+}
+
+void RemoveTimer() {
+    SetTimerCount(0);
+    if (SavedTimerVector != nullptr) pc::SetTimerVector(SavedTimerVector);
+}
+
+void TimerInterrupt() {
+    ++InterruptCounter;
+    if (InterruptCounter >= TimerDivisor) {
+        InterruptCounter = 0;
+        // The next period starts at the retrace, so that ticks stay in
+        // step with the display.
+        pc::WaitRetraceStart();
+        SetTimerCount(TimerCount);
+        if (TickHook != nullptr) TickHook();
+    }
+    pc::PortOut(0x20, 0x20);  // end of interrupt
+}
+
+void BeginPolygon() {
+    MinRow = kRows;
+    MaxRow = 0;
+    for (SpanRowEntry& entry : SpanRow) entry.count = 0;
+}
+
+void AddEdge(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    int xt, yt, xb, yb;
+    if (y1 < y2) {
+        xt = x1; yt = y1; xb = x2; yb = y2;
+    } else {
+        xt = x2; yt = y2; xb = x1; yb = y1;
+    }
+    if (yt >= kRows || yb < 0) return;
+    if (yt < MinRow) MinRow = int16_t(std::max(yt, 0));
+    if (yb > MaxRow) MaxRow = int16_t(std::min(yb, kRows - 1));
+    const int dy = yb - yt;
+    if (dy == 0) return;
+
+    // 16.16 slope in 32 bits; products that do not fit wrap as on the
+    // 32-bit registers the arithmetic was designed for.
+    const int64_t n = int64_t(xb) - xt + 1;
+    int64_t slope;
+    if (dy == 1) {
+        slope = (int64_t(xb) - xt) * 65536;
+    } else if (dy == 2) {
+        slope = n * 32767;
+    } else {
+        slope = n * (65536 / dy);
+    }
+    const uint32_t step = uint32_t(slope);
+
+    uint32_t x = uint32_t(xt) << 16;
+    int row = yt;
+    if (row < 0) {
+        // Rows above the screen only advance x.
+        x += step * uint32_t(-row);
+        row = 0;
+    }
+    const int end = std::min(yb, kRows);
+    for (; row < end; ++row) {
+        AppendCrossing(row, int16_t(int32_t(x) >> 16));
+        x += step;
+    }
+}
+
+void FillPolygon(uint8_t colour) {
+    const int rows = MaxRow - MinRow;
+    if (rows < 1 || rows > kRows - 1) return;
+    uint8_t mapMask = 0xFF;  // not yet written in this call
+    for (int row = MinRow; row < MaxRow; ++row) {
+        SpanRowEntry& entry = SpanRow[row];
+        const int count = entry.count;
+        if (count == 0 || (count & 1) || count > kMaxRowCrossings) continue;
+        // Pairing the smallest remaining crossing with the next smallest,
+        // pair after pair, is pairing neighbours in sorted order.
+        std::sort(entry.x, entry.x + count);
+        const uint32_t rowBase = uint32_t(DrawPage) + RowOffset[row];
+        for (int i = 0; i < count; i += 2) {
+            int xl = entry.x[i];
+            int xr = entry.x[i + 1];
+            if (xr < 0 || xl >= kColumns) continue;
+            xl = std::max(xl, 0);
+            xr = std::min(xr, kColumns - 1);
+            WriteSpan(rowBase, xl, xr, colour, mapMask);
+        }
+    }
+}
