@@ -1,0 +1,529 @@
+// The graphics library of the 640 x 350, 16-colour editing screen. It
+// writes the planes of the emulated VGA directly (bit i of a colour in
+// plane i, 80 bytes a row, bit 7 leftmost), so whatever the program left
+// in the VGA registers does not disturb it.
+#include "platform/graph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/internal.h"
+#include "platform/vga.h"
+
+namespace gfx {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 350;
+constexpr int kRowBytes = 80;
+constexpr int kVgaDriver = 9;
+constexpr int kEditingMode = 1;
+
+enum : int {
+    kOk = 0,
+    kNotDetected = -2,
+    kInvalidMode = -10,
+};
+
+struct State {
+    int result;
+    bool displayOpen;
+    int viewX1, viewY1, viewX2, viewY2;
+    bool clip;
+    uint8_t colour;
+    uint8_t background;
+    uint16_t linePattern;  // bit 15 is the first pixel of a line
+    uint8_t writeMode;     // 0 copy, 1 XOR
+    uint8_t fillPattern;
+    uint8_t fillColour;
+    uint8_t textFont, textDirection, textSize;
+};
+
+State state;
+
+void ResetState() {
+    const bool open = state.displayOpen;
+    const int result = state.result;
+    state = State{};
+    state.displayOpen = open;
+    state.result = result;
+    state.viewX1 = 0;
+    state.viewY1 = 0;
+    state.viewX2 = kWidth - 1;
+    state.viewY2 = kHeight - 1;
+    state.clip = true;
+    state.colour = 15;
+    state.background = 0;
+    state.linePattern = 0xFFFF;
+    state.writeMode = 0;
+    state.fillPattern = 1;
+    state.fillColour = 15;
+    state.textFont = 0;
+    state.textDirection = 0;
+    state.textSize = 1;
+}
+
+struct Rect {
+    int x1, y1, x2, y2;
+    bool Contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
+constexpr Rect kScreen = {0, 0, kWidth - 1, kHeight - 1};
+
+// Where drawing may land: the viewport when clipping, always the screen.
+Rect DrawClip() {
+    if (!state.clip) return kScreen;
+    return Rect{std::max(state.viewX1, 0), std::max(state.viewY1, 0), std::min(state.viewX2, kWidth - 1),
+                std::min(state.viewY2, kHeight - 1)};
+}
+
+uint8_t* Plane(int p) { return pc::detail::VgaPlaneMemory(p); }
+
+enum class Op { Copy, Xor, Or, And, Not };
+
+// One pixel on the screen (absolute coordinates, already clipped).
+void Pixel(int x, int y, uint8_t colour, Op op) {
+    const size_t at = static_cast<size_t>(y) * kRowBytes + static_cast<size_t>(x >> 3);
+    const uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
+    if (op == Op::Not) {
+        colour = static_cast<uint8_t>(~colour);
+        op = Op::Copy;
+    }
+    for (int p = 0; p < 4; ++p) {
+        uint8_t& byte = Plane(p)[at];
+        const bool bit = (colour >> p) & 1;
+        switch (op) {
+            case Op::Copy: byte = bit ? (byte | mask) : (byte & ~mask); break;
+            case Op::Xor: if (bit) byte ^= mask; break;
+            case Op::Or: if (bit) byte |= mask; break;
+            case Op::And: if (!bit) byte &= ~mask; break;
+            case Op::Not: break;
+        }
+    }
+}
+
+uint8_t ReadPixel(int x, int y) {
+    if (!kScreen.Contains(x, y)) return 0;
+    const size_t at = static_cast<size_t>(y) * kRowBytes + static_cast<size_t>(x >> 3);
+    const int bit = 7 - (x & 7);
+    uint8_t colour = 0;
+    for (int p = 0; p < 4; ++p) colour |= static_cast<uint8_t>(((Plane(p)[at] >> bit) & 1) << p);
+    return colour;
+}
+
+// A horizontal run x1..x2 of row y in colour (copy), clipped to clip.
+void Span(int x1, int x2, int y, uint8_t colour, const Rect& clip) {
+    if (y < clip.y1 || y > clip.y2) return;
+    if (x1 > x2) std::swap(x1, x2);
+    x1 = std::max(x1, clip.x1);
+    x2 = std::min(x2, clip.x2);
+    if (x1 > x2) return;
+    const size_t row = static_cast<size_t>(y) * kRowBytes;
+    const int firstByte = x1 >> 3, lastByte = x2 >> 3;
+    const uint8_t leftMask = static_cast<uint8_t>(0xFF >> (x1 & 7));
+    const uint8_t rightMask = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
+    for (int p = 0; p < 4; ++p) {
+        uint8_t* line = Plane(p) + row;
+        const uint8_t fill = ((colour >> p) & 1) ? 0xFF : 0x00;
+        auto put = [&](int index, uint8_t mask) {
+            line[index] = static_cast<uint8_t>((line[index] & ~mask) | (fill & mask));
+        };
+        if (firstByte == lastByte) {
+            put(firstByte, leftMask & rightMask);
+            continue;
+        }
+        put(firstByte, leftMask);
+        if (lastByte - firstByte > 1)
+            std::memset(line + firstByte + 1, fill, static_cast<size_t>(lastByte - firstByte - 1));
+        put(lastByte, rightMask);
+    }
+}
+
+void Filled(int x1, int y1, int x2, int y2, uint8_t colour, const Rect& clip) {
+    if (y1 > y2) std::swap(y1, y2);
+    for (int y = std::max(y1, clip.y1); y <= std::min(y2, clip.y2); ++y) Span(x1, x2, y, colour, clip);
+}
+
+uint8_t FillColour() { return state.fillPattern == 0 ? state.background : state.fillColour; }
+
+struct Pt {
+    int x, y;
+    bool operator<(const Pt& o) const { return y != o.y ? y < o.y : x < o.x; }
+    bool operator==(const Pt& o) const { return x == o.x && y == o.y; }
+};
+
+// Bresenham from (x1, y1) to (x2, y2), both ends included, honouring the
+// line pattern (counted from the first end).
+void LinePoints(int x1, int y1, int x2, int y2, std::vector<Pt>& out) {
+    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    int x = x1, y = y1;
+    for (unsigned i = 0;; ++i) {
+        if (state.linePattern & (0x8000u >> (i & 15))) out.push_back({x, y});
+        if (x == x2 && y == y2) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+// Plots outline pixels in the current colour and write mode. In XOR mode
+// a pixel shared by two segments (a polyline's corner, the overlap of an
+// arc's octants) is drawn once, so drawing the figure again removes it.
+void PlotOutline(std::vector<Pt>& points) {
+    const Rect clip = DrawClip();
+    const bool xorMode = state.writeMode == 1;
+    if (xorMode) {
+        std::sort(points.begin(), points.end());
+        points.erase(std::unique(points.begin(), points.end()), points.end());
+    }
+    for (const Pt& p : points)
+        if (clip.Contains(p.x, p.y)) Pixel(p.x, p.y, state.colour, xorMode ? Op::Xor : Op::Copy);
+    pc::detail::VgaMarkChanged();
+}
+
+void PolyPoints(int count, const Point* points, bool close, std::vector<Pt>& out) {
+    if (count <= 0 || !points) return;
+    const int ox = state.viewX1, oy = state.viewY1;
+    if (count == 1) {
+        LinePoints(points[0].x + ox, points[0].y + oy, points[0].x + ox, points[0].y + oy, out);
+        return;
+    }
+    for (int i = 0; i + 1 < count; ++i)
+        LinePoints(points[i].x + ox, points[i].y + oy, points[i + 1].x + ox, points[i + 1].y + oy, out);
+    if (close)
+        LinePoints(points[count - 1].x + ox, points[count - 1].y + oy, points[0].x + ox, points[0].y + oy, out);
+}
+
+// Image buffers: width and height as two little-endian 16-bit words, then
+// the rows, two pixels a byte (the left one in the high nibble), each row
+// starting on a new byte.
+constexpr uint32_t kImageHeader = 4;
+
+uint32_t ImageBytes(int width, int height) {
+    return kImageHeader + static_cast<uint32_t>((width + 1) / 2) * static_cast<uint32_t>(height);
+}
+
+void StoreHeader(uint8_t* buffer, int width, int height) {
+    buffer[0] = static_cast<uint8_t>(width);
+    buffer[1] = static_cast<uint8_t>(width >> 8);
+    buffer[2] = static_cast<uint8_t>(height);
+    buffer[3] = static_cast<uint8_t>(height >> 8);
+}
+
+}  // namespace
+
+int RegisterDriver() { return 0; }
+
+void Init(int16_t& driver, int16_t& mode, const std::string& driverPath) {
+    std::string reason;
+    if (!pc::detail::CurrentBackend().OpenDisplay(reason)) {
+        state.result = kNotDetected;
+        driver = static_cast<int16_t>(kNotDetected);
+        std::cerr << reason << std::endl;
+        return;
+    }
+    state.displayOpen = true;
+    state.result = kOk;
+    driver = kVgaDriver;
+    mode = kEditingMode;
+    SetMode(kEditingMode);
+}
+
+int Result() { return state.result; }
+
+void SetMode(int16_t mode) {
+    if (mode != kEditingMode) {
+        state.result = kInvalidMode;
+        return;
+    }
+    pc::BiosSetVideoMode(0x10);
+    ResetState();
+    state.result = kOk;
+}
+
+void Close() {
+    pc::BiosSetVideoMode(0x03);
+    if (state.displayOpen) {
+        pc::detail::CurrentBackend().CloseDisplay();
+        state.displayOpen = false;
+    }
+}
+
+int16_t MaxX() { return kWidth - 1; }
+int16_t MaxY() { return kHeight - 1; }
+
+void SetBackgroundColour(uint8_t colour) { state.background = colour & 15; }
+
+void ClearDevice() {
+    for (int p = 0; p < 4; ++p)
+        std::memset(Plane(p), ((state.background >> p) & 1) ? 0xFF : 0x00, static_cast<size_t>(kRowBytes) * kHeight);
+    pc::detail::VgaMarkChanged();
+}
+
+void SetViewport(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool clip) {
+    state.viewX1 = x1;
+    state.viewY1 = y1;
+    state.viewX2 = x2;
+    state.viewY2 = y2;
+    state.clip = clip;
+}
+
+void SetPaletteRegister(uint8_t reg, uint8_t r, uint8_t g, uint8_t b) { pc::BiosSetDacRegister(reg, r, g, b); }
+
+void SetColour(uint8_t colour) { state.colour = colour & 15; }
+uint8_t Colour() { return state.colour; }
+
+void SetLineStyle(uint8_t style, uint16_t pattern, uint8_t thickness) {
+    switch (style) {
+        case 0: state.linePattern = 0xFFFF; break;
+        case 1: state.linePattern = 0xAAAA; break;  // every second pixel
+        case 2: state.linePattern = 0xFF18; break;  // long dash, short dash
+        case 3: state.linePattern = 0xF0F0; break;  // dashes
+        case 4: state.linePattern = pattern; break;
+        default: break;
+    }
+}
+
+void SetWriteMode(uint8_t mode) { state.writeMode = mode == 1 ? 1 : 0; }
+
+void SetFillStyle(uint8_t pattern, uint8_t colour) {
+    state.fillPattern = pattern;
+    state.fillColour = colour & 15;
+}
+
+void PutPixel(int16_t x, int16_t y, uint8_t colour) {
+    const int ax = x + state.viewX1, ay = y + state.viewY1;
+    if (DrawClip().Contains(ax, ay)) Pixel(ax, ay, colour & 15, Op::Copy);
+    pc::detail::VgaMarkChanged();
+}
+
+uint8_t GetPixel(int16_t x, int16_t y) { return ReadPixel(x + state.viewX1, y + state.viewY1); }
+
+void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    std::vector<Pt> points;
+    LinePoints(x1 + state.viewX1, y1 + state.viewY1, x2 + state.viewX1, y2 + state.viewY1, points);
+    PlotOutline(points);
+}
+
+void Arc(int16_t x, int16_t y, int16_t start, int16_t end, uint16_t radius) {
+    const int cx = x + state.viewX1, cy = y + state.viewY1;
+    // The arc runs counter-clockwise from start to end; bring start into
+    // 0..359 and end to at most one turn after it.
+    int s = start % 360;
+    if (s < 0) s += 360;
+    int e = end - (start - s);
+    while (e < s) e += 360;
+    const bool full = e - s >= 360;
+
+    // The whole circle by the midpoint method, then the pixels whose
+    // direction from the centre lies within the arc.
+    std::vector<Pt> circle;
+    const int r = radius;
+    if (r == 0) {
+        circle.push_back({cx, cy});
+    } else {
+        int px = r, py = 0, err = 1 - r;
+        while (px >= py) {
+            const Pt octants[8] = {{px, py}, {py, px}, {-py, px}, {-px, py},
+                                   {-px, -py}, {-py, -px}, {py, -px}, {px, -py}};
+            for (const Pt& o : octants) circle.push_back({cx + o.x, cy + o.y});
+            ++py;
+            if (err < 0) {
+                err += 2 * py + 1;
+            } else {
+                --px;
+                err += 2 * (py - px) + 1;
+            }
+        }
+    }
+    std::vector<Pt> points;
+    constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+    constexpr double kSlack = 1e-9;
+    for (const Pt& p : circle) {
+        bool inside = full || r == 0;
+        if (!inside) {
+            // Screen y grows downwards, angles grow counter-clockwise.
+            double a = std::atan2(-(p.y - cy), p.x - cx) * kDegrees;
+            if (a < 0) a += 360.0;
+            inside = (a >= s - kSlack && a <= e + kSlack) || (a + 360.0 >= s - kSlack && a + 360.0 <= e + kSlack);
+        }
+        if (inside) points.push_back(p);
+    }
+    // Octant borders give some pixels twice; copy mode does not mind and
+    // XOR mode removes the duplicates.
+    PlotOutline(points);
+}
+
+void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    Filled(x1 + state.viewX1, y1 + state.viewY1, x2 + state.viewX1, y2 + state.viewY1, FillColour(), DrawClip());
+    pc::detail::VgaMarkChanged();
+}
+
+void DrawPoly(int count, const Point* points) {
+    std::vector<Pt> outline;
+    PolyPoints(count, points, false, outline);
+    PlotOutline(outline);
+}
+
+void FillPoly(int count, const Point* points) {
+    if (count <= 0 || !points) return;
+    const Rect clip = DrawClip();
+    const int ox = state.viewX1, oy = state.viewY1;
+    int top = points[0].y + oy, bottom = top;
+    for (int i = 1; i < count; ++i) {
+        top = std::min(top, points[i].y + oy);
+        bottom = std::max(bottom, points[i].y + oy);
+    }
+    // Even-odd rule, sampled at each row: an edge counts for the rows from
+    // its upper end up to, not including, its lower end.
+    const uint8_t fill = FillColour();
+    std::vector<double> crossings;
+    for (int y = std::max(top, clip.y1); y <= std::min(bottom, clip.y2); ++y) {
+        crossings.clear();
+        for (int i = 0; i < count; ++i) {
+            const Point& a = points[i];
+            const Point& b = points[(i + 1) % count];
+            const int ay = a.y + oy, by = b.y + oy;
+            if (ay == by) continue;
+            const int lo = std::min(ay, by), hi = std::max(ay, by);
+            if (y < lo || y >= hi) continue;
+            const double ax = a.x + ox, bx = b.x + ox;
+            crossings.push_back(ax + (bx - ax) * (y - ay) / static_cast<double>(by - ay));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+            const int xl = static_cast<int>(std::ceil(crossings[i]));
+            const int xr = static_cast<int>(std::floor(crossings[i + 1]));
+            if (xl <= xr) Span(xl, xr, y, fill, clip);
+        }
+    }
+    std::vector<Pt> outline;
+    PolyPoints(count, points, true, outline);
+    PlotOutline(outline);
+}
+
+void SetTextStyle(uint8_t font, uint8_t direction, uint8_t size) {
+    state.textFont = font;
+    state.textDirection = direction;
+    state.textSize = size == 0 ? 1 : std::min<uint8_t>(size, 10);
+}
+
+int16_t TextWidth(const std::string& text) {
+    return static_cast<int16_t>(text.size() * 8u * state.textSize);
+}
+
+int16_t TextHeight(const std::string& text) { return static_cast<int16_t>(8 * state.textSize); }
+
+void OutText(int16_t x, int16_t y, const std::string& text) {
+    const Rect clip = DrawClip();
+    const int size = state.textSize;
+    int left = x + state.viewX1;
+    const int top = y + state.viewY1;
+    for (unsigned char ch : text) {
+        const uint8_t* glyph = FontGlyph(ch);
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col) {
+                if (!(glyph[row] & (0x80 >> col))) continue;
+                for (int dy = 0; dy < size; ++dy)
+                    for (int dx = 0; dx < size; ++dx) {
+                        const int px = left + col * size + dx, py = top + row * size + dy;
+                        if (clip.Contains(px, py)) Pixel(px, py, state.colour, Op::Copy);
+                    }
+            }
+        left += 8 * size;
+    }
+    pc::detail::VgaMarkChanged();
+}
+
+uint32_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    return ImageBytes(std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
+}
+
+void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
+    if (!buffer) return;
+    const int left = std::min(x1, x2) + state.viewX1, top = std::min(y1, y2) + state.viewY1;
+    const int width = std::abs(x2 - x1) + 1, height = std::abs(y2 - y1) + 1;
+    auto* out = static_cast<uint8_t*>(buffer);
+    StoreHeader(out, width, height);
+    uint8_t* data = out + kImageHeader;
+    const int rowBytes = (width + 1) / 2;
+    for (int row = 0; row < height; ++row) {
+        uint8_t* line = data + static_cast<size_t>(row) * static_cast<size_t>(rowBytes);
+        std::memset(line, 0, static_cast<size_t>(rowBytes));
+        for (int col = 0; col < width; ++col) {
+            const uint8_t colour = ReadPixel(left + col, top + row);
+            line[col / 2] |= static_cast<uint8_t>((col & 1) ? colour : colour << 4);
+        }
+    }
+}
+
+void PutImage(int16_t x, int16_t y, const void* buffer, uint8_t mode) {
+    if (!buffer) return;
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    const int width = in[0] | (in[1] << 8), height = in[2] | (in[3] << 8);
+    const uint8_t* data = in + kImageHeader;
+    const int rowBytes = (width + 1) / 2;
+    const int left = x + state.viewX1, top = y + state.viewY1;
+    Op op = Op::Copy;
+    switch (mode) {
+        case 1: op = Op::Xor; break;
+        case 2: op = Op::Or; break;
+        case 3: op = Op::And; break;
+        case 4: op = Op::Not; break;
+        default: break;
+    }
+    for (int row = 0; row < height; ++row) {
+        const int py = top + row;
+        if (py < 0 || py >= kHeight) continue;
+        const uint8_t* line = data + static_cast<size_t>(row) * static_cast<size_t>(rowBytes);
+        for (int col = 0; col < width; ++col) {
+            const int px = left + col;
+            if (px < 0 || px >= kWidth) continue;
+            const uint8_t colour = (col & 1) ? (line[col / 2] & 15) : (line[col / 2] >> 4);
+            Pixel(px, py, colour, op);
+        }
+    }
+    pc::detail::VgaMarkChanged();
+}
+
+void MakeImage(int16_t width, int16_t height, const uint8_t* pixels, void* buffer) {
+    if (!buffer || width <= 0 || height <= 0) return;
+    auto* out = static_cast<uint8_t*>(buffer);
+    StoreHeader(out, width, height);
+    uint8_t* data = out + kImageHeader;
+    const int rowBytes = (width + 1) / 2;
+    for (int row = 0; row < height; ++row) {
+        uint8_t* line = data + static_cast<size_t>(row) * static_cast<size_t>(rowBytes);
+        std::memset(line, 0, static_cast<size_t>(rowBytes));
+        for (int col = 0; col < width; ++col) {
+            const uint8_t colour = pixels ? (pixels[static_cast<size_t>(row) * static_cast<size_t>(width) +
+                                                    static_cast<size_t>(col)] & 15)
+                                          : 0;
+            line[col / 2] |= static_cast<uint8_t>((col & 1) ? colour : colour << 4);
+        }
+    }
+}
+
+}  // namespace gfx
+
+namespace pc::detail {
+
+void GraphReset() {
+    gfx::state.displayOpen = false;
+    gfx::state.result = gfx::kOk;
+    gfx::ResetState();
+}
+
+}  // namespace pc::detail
