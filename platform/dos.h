@@ -16,8 +16,9 @@ namespace pc {
 enum DosError : int {
     kDosOk = 0, kDosFileNotFound = 2, kDosPathNotFound = 3,
     kDosTooManyFiles = 4, kDosAccessDenied = 5, kDosInvalidHandle = 6,
-    kDosInvalidDrive = 15, kDosNoMoreFiles = 18,
+    kDosInvalidDrive = 15, kDosNotSameDevice = 17, kDosNoMoreFiles = 18,
     kDosDiskReadError = 100, kDosDiskWriteError = 101, kDosFileNotOpen = 103,
+    kDosFileNotOpenForInput = 104, kDosFileNotOpenForOutput = 105,
 };
 
 // The pending I/O error: the first failing operation records its code;

@@ -1,0 +1,655 @@
+// DOS services on the host file system.
+//
+// The one drive, C:, is the host's root. DOS paths are expanded to absolute
+// paths against the emulated current directory (the host process's own
+// working directory is never changed) and then translated component by
+// component: a component that exists with exactly the given name is taken
+// as is, otherwise the first entry of the host directory (in byte order)
+// that differs from it only in case. Components that do not exist at all
+// are kept as given, so that new files get the name the program chose.
+#include "platform/dos.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "platform/internal.h"
+
+namespace pc {
+namespace {
+
+// ---------------------------------------------------------------------------
+// State
+
+// Handles are numbered from 5 as under DOS (0 to 4 are the standard
+// devices), so a program's handle never looks like "not open" by accident.
+constexpr int kFirstHandle = 5;
+constexpr int kMaxOpenFiles = 32;
+
+struct OpenFile {
+    int fd = -1;
+    bool canRead = false;
+    bool canWrite = false;
+};
+
+std::string Backslashes(std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+// The host's working directory as a directory of drive C: without the drive.
+std::string HostWorkingDir() {
+    std::vector<char> buf(PATH_MAX + 1);
+    if (!getcwd(buf.data(), buf.size())) return "\\";
+    std::string cwd = buf.data();
+    return cwd.size() > 1 ? Backslashes(cwd) : "\\";
+}
+
+OpenFile g_files[kMaxOpenFiles];
+int g_pendingError = kDosOk;
+// Current directory of drive C: without the drive, always starting with
+// "\" and without a trailing "\" except at the root.
+std::string g_currentDir = HostWorkingDir();
+uint16_t g_fixedYear = 0;
+uint8_t g_fixedMonth = 0;
+uint8_t g_fixedDay = 0;
+
+// One directory search kept between FindFirst and FindNext: the entries
+// that matched, in the order they are reported.
+struct FoundEntry {
+    std::string name;
+    uint8_t attr;
+    uint32_t time;
+    uint32_t size;
+};
+struct SearchCache {
+    bool valid = false;
+    std::string dir;
+    std::string pattern;
+    uint8_t mask = 0;
+    std::vector<FoundEntry> entries;
+};
+SearchCache g_search;
+
+// ---------------------------------------------------------------------------
+// Paths
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i])) return false;
+    return true;
+}
+
+bool HasDrive(const std::string& path) {
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+// An absolute DOS path: drive letter, components (no ".", ".." or empty
+// ones), and whether it was written with a trailing "\".
+struct DosPath {
+    char drive = 'C';
+    std::vector<std::string> parts;
+    bool trailing = false;
+};
+
+void AppendComponents(const std::string& text, std::vector<std::string>& parts) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\\', start);
+        if (end == std::string::npos) end = text.size();
+        std::string part = text.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+}
+
+DosPath Expand(const std::string& input) {
+    std::string path = Backslashes(input);
+    DosPath result;
+    std::string rest = path;
+    if (HasDrive(path)) {
+        result.drive = Upper(path[0]);
+        rest = path.substr(2);
+    }
+    if (rest.empty() || rest[0] != '\\') {
+        // Relative to the drive's current directory; drives other than C:
+        // have none and count from their root.
+        if (result.drive == 'C') AppendComponents(g_currentDir, result.parts);
+    }
+    AppendComponents(rest, result.parts);
+    result.trailing = rest.empty() || rest.back() == '\\';
+    return result;
+}
+
+std::string Format(const DosPath& p) {
+    std::string out(1, p.drive);
+    out += ":\\";
+    for (size_t i = 0; i < p.parts.size(); ++i) {
+        if (i) out += '\\';
+        out += p.parts[i];
+    }
+    if (p.trailing && !p.parts.empty()) out += '\\';
+    return out;
+}
+
+std::vector<std::string> ListDirectory(const std::string& hostDir) {
+    std::vector<std::string> names;
+    DIR* d = opendir(hostDir.empty() ? "/" : hostDir.c_str());
+    if (!d) return names;
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        names.emplace_back(e->d_name);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool HostExists(const std::string& hostPath) {
+    struct stat st;
+    return lstat(hostPath.c_str(), &st) == 0;
+}
+
+bool HostIsDirectory(const std::string& hostPath) {
+    struct stat st;
+    return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The host path of an absolute DOS path on C:. `names` receives the host's
+// names of the components.
+std::string Resolve(const DosPath& p, std::vector<std::string>* names = nullptr) {
+    std::string host;
+    for (const std::string& part : p.parts) {
+        std::string chosen = part;
+        if (!HostExists(host + "/" + part)) {
+            for (const std::string& candidate : ListDirectory(host)) {
+                if (SameIgnoringCase(candidate, part)) {
+                    chosen = candidate;
+                    break;
+                }
+            }
+        }
+        host += "/" + chosen;
+        if (names) names->push_back(chosen);
+    }
+    if (host.empty()) return "/";
+    if (p.trailing) host += '/';
+    return host;
+}
+
+std::string ParentOf(const std::string& hostPath) {
+    std::string path = hostPath;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// The DOS code for a failed host call on a path.
+int ErrorFor(int err, const std::string& hostPath) {
+    switch (err) {
+    case ENOENT:
+        return HostIsDirectory(ParentOf(hostPath)) ? kDosFileNotFound : kDosPathNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return kDosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+        return kDosTooManyFiles;
+    case EXDEV:
+        return kDosNotSameDevice;
+    default:
+        return kDosAccessDenied;
+    }
+}
+
+// The host path of a DOS path used by a file operation, or an empty text
+// (path not found) when it names another drive.
+std::string FileHostPath(const std::string& path) {
+    DosPath p = Expand(path);
+    if (p.drive != 'C') return std::string();
+    return Resolve(p);
+}
+
+// ---------------------------------------------------------------------------
+// Pending error
+
+void Fail(int code) {
+    if (g_pendingError == kDosOk) g_pendingError = code;
+}
+
+// The open file of a handle, or nil after recording why there is none.
+OpenFile* FileOf(int16_t handle) {
+    int index = handle - kFirstHandle;
+    if (handle == -1 || (index >= 0 && index < kMaxOpenFiles && g_files[index].fd < 0)) {
+        Fail(kDosFileNotOpen);
+        return nullptr;
+    }
+    if (index < 0 || index >= kMaxOpenFiles) {
+        Fail(kDosInvalidHandle);
+        return nullptr;
+    }
+    return &g_files[index];
+}
+
+int16_t OpenHost(const std::string& path, bool create) {
+    if (g_pendingError != kDosOk) return -1;
+    int slot = 0;
+    while (slot < kMaxOpenFiles && g_files[slot].fd >= 0) ++slot;
+    if (slot == kMaxOpenFiles) {
+        Fail(kDosTooManyFiles);
+        return -1;
+    }
+    std::string host = FileHostPath(path);
+    if (host.empty()) {
+        Fail(kDosPathNotFound);
+        return -1;
+    }
+    int fd = create ? open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+                    : open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Fail(ErrorFor(errno, host));
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        // A directory opens on the host but is no file for DOS.
+        close(fd);
+        Fail(kDosAccessDenied);
+        return -1;
+    }
+    g_files[slot].fd = fd;
+    g_files[slot].canRead = !create;
+    g_files[slot].canWrite = create;
+    return int16_t(kFirstHandle + slot);
+}
+
+// ---------------------------------------------------------------------------
+// Directory search
+
+// DOS splits a name into the name proper and the extension; "." and ".."
+// have no extension. Host names may hold several dots: the extension is
+// what follows the last one.
+void SplitNameExt(const std::string& s, std::string& name, std::string& ext, bool& dot) {
+    size_t pos = s.rfind('.');
+    if (s == "." || s == ".." || pos == std::string::npos) {
+        name = s;
+        ext.clear();
+        dot = false;
+        return;
+    }
+    name = s.substr(0, pos);
+    ext = s.substr(pos + 1);
+    dot = true;
+}
+
+// One field (name or extension): "*" matches any run of characters, "?"
+// any one character, and "?" at the end of the pattern also matches
+// nothing (a short name is padded with blanks in DOS, which "?" accepts).
+bool FieldMatches(const char* p, const char* s) {
+    while (*p) {
+        if (*p == '*') {
+            ++p;
+            if (!*p) return true;
+            for (const char* t = s;; ++t) {
+                if (FieldMatches(p, t)) return true;
+                if (!*t) return false;
+            }
+        }
+        if (!*s) {
+            for (; *p; ++p)
+                if (*p != '?' && *p != '*') return false;
+            return true;
+        }
+        if (*p != '?' && Upper(*p) != Upper(*s)) return false;
+        ++p;
+        ++s;
+    }
+    return *s == 0;
+}
+
+bool NameMatches(const std::string& pattern, const std::string& candidate) {
+    std::string pn, pe, cn, ce;
+    bool pd = false, cd = false;
+    SplitNameExt(pattern, pn, pe, pd);
+    SplitNameExt(candidate, cn, ce, cd);
+    // Without a dot the pattern's extension is empty and so matches only
+    // names without one.
+    return FieldMatches(pn.c_str(), cn.c_str()) && FieldMatches(pe.c_str(), ce.c_str());
+}
+
+uint32_t PackTime(time_t t) {
+    struct tm tm;
+    if (!localtime_r(&t, &tm) || tm.tm_year < 80) return (1u << 21) | (1u << 16);
+    if (tm.tm_year > 80 + 127) tm.tm_year = 80 + 127;
+    return (uint32_t(tm.tm_year - 80) << 25) | (uint32_t(tm.tm_mon + 1) << 21) |
+           (uint32_t(tm.tm_mday) << 16) | (uint32_t(tm.tm_hour) << 11) |
+           (uint32_t(tm.tm_min) << 5) | uint32_t(tm.tm_sec / 2);
+}
+
+void CollectEntries(SearchCache& search) {
+    search.entries.clear();
+    const std::string base = search.dir == "/" ? std::string() : search.dir;
+    auto accepts = [&](uint8_t attr) {
+        const uint8_t special = attr & (kAttrHidden | kAttrSystem | kAttrDirectory);
+        return (special & ~search.mask) == 0;
+    };
+    if (search.dir != "/") {
+        // The root has no "." and ".." under DOS.
+        struct stat st;
+        uint32_t time = stat(search.dir.c_str(), &st) == 0 ? PackTime(st.st_mtime) : 0;
+        for (const char* dots : {".", ".."}) {
+            if (accepts(kAttrDirectory) && NameMatches(search.pattern, dots))
+                search.entries.push_back({dots, kAttrDirectory, time, 0});
+        }
+    }
+    for (const std::string& name : ListDirectory(search.dir)) {
+        if (!NameMatches(search.pattern, name)) continue;
+        const std::string host = base + "/" + name;
+        struct stat st;
+        if (stat(host.c_str(), &st) != 0) continue;  // e.g. a dangling link
+        uint8_t attr;
+        uint32_t size = 0;
+        if (S_ISDIR(st.st_mode)) {
+            attr = kAttrDirectory;
+        } else if (S_ISREG(st.st_mode)) {
+            attr = kAttrArchive;
+            size = st.st_size > off_t(UINT32_MAX) ? UINT32_MAX : uint32_t(st.st_size);
+        } else {
+            attr = kAttrSystem;  // devices, pipes, sockets
+        }
+        if (name[0] == '.') attr |= kAttrHidden;
+        if (!accepts(attr)) continue;
+        // The owner may not write: the file's own read-only attribute.
+        if ((st.st_mode & S_IWUSR) == 0) attr |= kAttrReadOnly;
+        search.entries.push_back({name, attr, PackTime(st.st_mtime), size});
+    }
+    search.valid = true;
+}
+
+int NextEntry(SearchRec& rec) {
+    if (!g_search.valid || g_search.dir != rec.dir || g_search.pattern != rec.pattern ||
+        g_search.mask != rec.mask) {
+        // Another search ran in between: read the directory again.
+        if (!HostIsDirectory(rec.dir)) return kDosNoMoreFiles;
+        g_search.dir = rec.dir;
+        g_search.pattern = rec.pattern;
+        g_search.mask = rec.mask;
+        CollectEntries(g_search);
+    }
+    if (rec.next >= g_search.entries.size()) return kDosNoMoreFiles;
+    const FoundEntry& e = g_search.entries[rec.next++];
+    rec.name = e.name;
+    rec.attr = e.attr;
+    rec.time = e.time;
+    rec.size = e.size;
+    return kDosOk;
+}
+
+// ---------------------------------------------------------------------------
+// Dates
+
+uint8_t DayOfWeek(int year, int month, int day) {
+    // Sakamoto's method; 0 = Sunday.
+    static const int offsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    if (month < 3) year -= 1;
+    return uint8_t((year + year / 4 - year / 100 + year / 400 + offsets[month - 1] + day) % 7);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Files
+
+int IoResult() {
+    int code = g_pendingError;
+    g_pendingError = kDosOk;
+    return code;
+}
+
+int16_t DosOpen(const std::string& path) { return OpenHost(path, false); }
+
+int16_t DosCreate(const std::string& path) { return OpenHost(path, true); }
+
+void DosRead(int16_t handle, void* buffer, uint32_t count, uint32_t& got) {
+    got = 0;
+    if (g_pendingError != kDosOk) return;
+    OpenFile* f = FileOf(handle);
+    if (!f) return;
+    if (!f->canRead) {
+        Fail(kDosFileNotOpenForInput);
+        return;
+    }
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (got < count) {
+        ssize_t n = read(f->fd, out + got, count - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Fail(kDosDiskReadError);
+            return;
+        }
+        if (n == 0) break;
+        got += uint32_t(n);
+    }
+}
+
+void DosRead(int16_t handle, void* buffer, uint32_t count) {
+    if (g_pendingError != kDosOk) return;
+    uint32_t got = 0;
+    DosRead(handle, buffer, count, got);
+    if (got < count) Fail(kDosDiskReadError);
+}
+
+void DosWrite(int16_t handle, const void* buffer, uint32_t count) {
+    if (g_pendingError != kDosOk) return;
+    OpenFile* f = FileOf(handle);
+    if (!f) return;
+    if (!f->canWrite) {
+        Fail(kDosFileNotOpenForOutput);
+        return;
+    }
+    auto* in = static_cast<const uint8_t*>(buffer);
+    uint32_t done = 0;
+    while (done < count) {
+        ssize_t n = write(f->fd, in + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // Device full (ENOSPC) or any other failure of the host write.
+            Fail(kDosDiskWriteError);
+            return;
+        }
+        done += uint32_t(n);
+    }
+}
+
+void DosClose(int16_t handle) {
+    // The host handle is released even while an error is pending, so that
+    // a program closing its file after a failed read does not leak it; the
+    // pending code is left as it is.
+    int index = handle - kFirstHandle;
+    if (index >= 0 && index < kMaxOpenFiles && g_files[index].fd >= 0) {
+        int rc = close(g_files[index].fd);
+        g_files[index] = OpenFile();
+        if (rc != 0 && errno != EINTR) Fail(kDosDiskWriteError);
+        return;
+    }
+    if (g_pendingError != kDosOk) return;
+    FileOf(handle);  // records why the handle is not open
+}
+
+void DosDelete(const std::string& path) {
+    if (g_pendingError != kDosOk) return;
+    std::string host = FileHostPath(path);
+    if (host.empty()) {
+        Fail(kDosPathNotFound);
+        return;
+    }
+    if (HostIsDirectory(host)) {
+        Fail(kDosAccessDenied);
+        return;
+    }
+    if (unlink(host.c_str()) != 0) Fail(ErrorFor(errno, host));
+}
+
+void DosRename(const std::string& from, const std::string& to) {
+    if (g_pendingError != kDosOk) return;
+    std::string hostFrom = FileHostPath(from);
+    std::string hostTo = FileHostPath(to);
+    if (hostFrom.empty() || hostTo.empty()) {
+        Fail(kDosPathNotFound);
+        return;
+    }
+    if (!HostExists(hostFrom)) {
+        Fail(ErrorFor(ENOENT, hostFrom));
+        return;
+    }
+    // The host's rename replaces an existing target in one step.
+    if (rename(hostFrom.c_str(), hostTo.c_str()) != 0) {
+        int err = errno;
+        Fail(err == ENOENT ? kDosPathNotFound : ErrorFor(err, hostTo));
+    }
+}
+
+bool DosFileExists(const std::string& path) {
+    std::string host = FileHostPath(path);
+    if (host.empty()) return false;
+    struct stat st;
+    return stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// ---------------------------------------------------------------------------
+// Date
+
+void DosGetDate(uint16_t& year, uint8_t& month, uint8_t& day, uint8_t& dayOfWeek) {
+    if (g_fixedYear != 0) {
+        year = g_fixedYear;
+        month = g_fixedMonth;
+        day = g_fixedDay;
+    } else {
+        time_t now = time(nullptr);
+        struct tm tm;
+        localtime_r(&now, &tm);
+        year = uint16_t(tm.tm_year + 1900);
+        month = uint8_t(tm.tm_mon + 1);
+        day = uint8_t(tm.tm_mday);
+    }
+    dayOfWeek = DayOfWeek(year, month, day);
+}
+
+// ---------------------------------------------------------------------------
+// Directory search
+
+int DosFindFirst(const std::string& pattern, uint8_t mask, SearchRec& rec) {
+    rec = SearchRec();
+    std::string path = Backslashes(pattern);
+    size_t cut = path.find_last_of("\\:");
+    std::string dirPart = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    std::string namePart = cut == std::string::npos ? path : path.substr(cut + 1);
+    DosPath dir = Expand(dirPart);
+    if (dir.drive != 'C') return kDosPathNotFound;
+    dir.trailing = false;
+    std::string host = Resolve(dir);
+    if (!HostIsDirectory(host)) return kDosPathNotFound;
+    if (namePart.empty()) return kDosFileNotFound;
+    rec.dir = host;
+    rec.pattern = namePart;
+    rec.mask = mask;
+    rec.next = 0;
+    g_search.dir = host;
+    g_search.pattern = namePart;
+    g_search.mask = mask;
+    CollectEntries(g_search);
+    return NextEntry(rec);
+}
+
+int DosFindNext(SearchRec& rec) {
+    if (rec.dir.empty()) return kDosNoMoreFiles;
+    return NextEntry(rec);
+}
+
+// ---------------------------------------------------------------------------
+// Drives and directories
+
+uint8_t DosCurrentDrive() { return 3; }
+
+std::string DosGetCurrentDir(uint8_t drive) {
+    if (drive != 0 && drive != 3) return std::string();
+    return "C:" + g_currentDir;
+}
+
+int DosChangeDir(const std::string& path) {
+    std::string p = Backslashes(path);
+    if (p.size() == 2 && HasDrive(p)) return Upper(p[0]) == 'C' ? kDosOk : kDosInvalidDrive;
+    if (p.empty()) return kDosPathNotFound;
+    DosPath target = Expand(p);
+    if (target.drive != 'C') return kDosInvalidDrive;
+    target.trailing = false;
+    std::vector<std::string> names;
+    std::string host = Resolve(target, &names);
+    if (!HostIsDirectory(host)) return kDosPathNotFound;
+    std::string dir;
+    for (const std::string& name : names) dir += "\\" + name;
+    g_currentDir = dir.empty() ? "\\" : dir;
+    return kDosOk;
+}
+
+void DosSplitPath(const std::string& path, std::string& dir, std::string& name, std::string& ext) {
+    size_t cut = path.find_last_of("\\/:");
+    dir = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    std::string rest = cut == std::string::npos ? path : path.substr(cut + 1);
+    size_t dot = rest.rfind('.');
+    if (rest == "." || rest == ".." || dot == std::string::npos) {
+        name = rest;
+        ext.clear();
+    } else {
+        name = rest.substr(0, dot);
+        ext = rest.substr(dot);
+    }
+}
+
+std::string DosExpandPath(const std::string& path) { return Format(Expand(path)); }
+
+std::string DosToHostPath(const std::string& path) { return FileHostPath(path); }
+
+uint16_t BiosEquipmentWord() { return 0; }
+
+// ---------------------------------------------------------------------------
+// Machine reset
+
+namespace detail {
+
+void DosReset() {
+    for (OpenFile& f : g_files) {
+        if (f.fd >= 0) close(f.fd);
+        f = OpenFile();
+    }
+    g_pendingError = kDosOk;
+    g_search = SearchCache();
+    g_currentDir = HostWorkingDir();
+}
+
+void DosSetFixedDate(uint16_t year, uint8_t month, uint8_t day) {
+    g_fixedYear = year;
+    g_fixedMonth = month;
+    g_fixedDay = day;
+}
+
+}  // namespace detail
+}  // namespace pc
