@@ -1,0 +1,44 @@
+// Feeds arbitrary bytes to the animation loader: every input must end in a
+// loaded animation or one of the loader's messages, with nothing left
+// allocated either way.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "document/anim_file.h"
+#include "document/anim_model.h"
+#include "platform/headless.h"
+#include "platform/heap.h"
+
+namespace {
+std::string HostFile;
+std::string DosFile;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    pc::StartHeadless();
+    InitDocument();
+    HostFile = "/tmp/fuzz-loader-" + std::to_string(getpid()) + ".ani";
+    DosFile = "C:";
+    for (char c : HostFile) DosFile += (c == '/') ? '\\' : c;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(HostFile.c_str(), "wb");
+    if (f == nullptr) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+    bool done = false, changed = false;
+    LoadAnimation(nullptr, DosFile, done, changed);
+    if (done != AnimLoaded) std::abort();
+    FreeAnimation();
+    if (pc::HeapUsed() != 0 || pc::HeapBlocks() != 0) {
+        std::fprintf(stderr, "heap not empty after a load: %u bytes\n", pc::HeapUsed());
+        std::abort();
+    }
+    pc::ClearTextOutput();
+    return 0;
+}

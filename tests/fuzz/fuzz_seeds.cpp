@@ -1,0 +1,24 @@
+// Writes a few valid animation files as the fuzzer's starting corpus.
+#include <string>
+
+#include "document/anim_file.h"
+#include "document/anim_fixture.h"
+#include "platform/headless.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    pc::StartHeadless();
+    InitDocument();
+    std::string dir = "C:";
+    for (const char* p = argv[1]; *p; ++p) dir += (*p == '/') ? '\\' : *p;
+    BuildTestAnimation(OneTriangle());
+    SaveAnimation(nullptr, dir + "\\TRI.ANI");
+    BuildTestAnimation({FaceSpec{{{0, 0}, {10, 0}, {0, 10}}, 15, 1, 0, 1},
+                        FaceSpec{{{-5, -5}, {5, -5}, {5, 5}, {-5, 5}}, 12, 2, 3, 1}},
+                       3, 4, -2, 6);
+    SaveAnimation(nullptr, dir + "\\THREE.ANI");
+    BuildTestAnimation({}, 2);
+    SaveAnimation(nullptr, dir + "\\ROOT.ANI");
+    FreeAnimation();
+    return 0;
+}
