@@ -85,17 +85,20 @@ void InitScreen() {
     ScreenOpen = true;
 }
 
-void CloseScreen() {
-    if (Gui != nullptr) {
-        while (Gui->topWindow != nullptr) {
-            // CloseWindow clears the pointer it is given; hand it a copy so
-            // the state's own link moves on to the previous window.
-            Window* top = Gui->topWindow;
-            CloseWindow(top);
-        }
-        delete Gui;
-        Gui = nullptr;
+void CloseAllWindows() {
+    if (Gui == nullptr) return;
+    while (Gui->topWindow != nullptr) {
+        // CloseWindow clears the pointer it is given; hand it a copy so the
+        // state's own link moves on to the previous window.
+        Window* top = Gui->topWindow;
+        CloseWindow(top);
     }
+}
+
+void CloseScreen() {
+    CloseAllWindows();
+    delete Gui;
+    Gui = nullptr;
     gfx::Close();
     ScreenOpen = false;
 }

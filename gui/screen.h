@@ -34,6 +34,9 @@ void InitScreenModule();
 void CheckHardware();
 void InitScreen();
 void CloseScreen();
+// Closes every shown window from the top down, each restoring what was
+// beneath it (the first step of CloseScreen).
+void CloseAllWindows();
 void ResetTracking();
 void ShowMouse();
 void HideMouse();
