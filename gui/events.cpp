@@ -33,6 +33,9 @@ constexpr uint8_t KeyRefresh = 255;
 constexpr size_t MaxFieldText = 40;
 constexpr int MaxGroup = sizeof(Control::group) / sizeof(Control::group[0]);
 
+// Raw code of the latest PollEvent's input, for WaitEvent.
+uint8_t LastRaw = RawNothing;
+
 bool IsField(const Control* control) {
     return control != nullptr && (control->kind == TextField || control->kind == NumberField);
 }
@@ -290,6 +293,8 @@ uint8_t PollInput() {
 
 EventKind PollEvent() {
     uint8_t raw = PollInput();
+    // Without a window a waiting key is left where it is: nothing was used.
+    LastRaw = (Gui == nullptr || Gui->topWindow == nullptr) ? uint8_t(RawNothing) : raw;
     if (Gui == nullptr || Gui->topWindow == nullptr) return NoEvent;
     Window* window = Gui->topWindow;
     int relX = MouseX - window->x;
@@ -308,6 +313,11 @@ EventKind WaitEvent() {
     for (;;) {
         EventKind kind = PollEvent();
         if (kind != NoEvent) return kind;
+        // A press, release or key that gave nothing to report may have
+        // more input queued behind it: look again before idling. Otherwise
+        // (nothing came, or a held button waits for its next repeat) the
+        // machine may sleep until input or the next clock tick.
+        if (LastRaw == RawPress || LastRaw == RawRelease || LastRaw == RawKey) continue;
         pc::Idle("an event");
     }
 }

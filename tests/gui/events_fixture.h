@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -98,6 +99,12 @@ protected:
         } catch (const pc::ScriptExhausted&) {
         }
         return seen;
+    }
+
+    // Saves the screen as TEST_OUTPUT_DIR/events_<name>.png for a look.
+    static void SavePng(const std::string& name) {
+        std::filesystem::create_directories(TEST_OUTPUT_DIR);
+        EXPECT_TRUE(pc::SaveScreenPng(std::string(TEST_OUTPUT_DIR) + "/events_" + name + ".png", true));
     }
 
     Window* window = nullptr;

@@ -97,6 +97,7 @@ TEST_F(EventTest, EscWhileEditingEndsTheEditingAndErasesTheCursor) {
         EXPECT_EQ(UnderlinePixel(window, field, 4, column), 1) << column;
     }
     EXPECT_EQ(UnderlinePixel(window, field, 4, 8), 7);
+    SavePng("field_cursor");
     pc::Input().At(500).Key(27);
     EXPECT_EQ(WaitEvent(), Activated);
     EXPECT_EQ(Gui->currentControl, field);
@@ -165,7 +166,9 @@ TEST_F(EventTest, EditingKeys) {
         }
         EXPECT_FALSE(pc::KeyAvailable());
         EXPECT_EQ(field->text, c.text);
-        if (c.kind == NumberField) EXPECT_EQ(field->value, c.value);
+        if (c.kind == NumberField) {
+            EXPECT_EQ(field->value, c.value);
+        }
         EXPECT_EQ(Gui->cursor, c.cursor);
         EXPECT_TRUE(Gui->tracking);
     }

@@ -141,17 +141,37 @@ TEST_F(EventTest, HeldArrowButtonRepeatsEveryTwoTicks) {
         Show();
         pc::Input().At(TickMs(c.pressTick)).Move(CX(arrow), CY(arrow)).Press()
             .At(TickMs(c.releaseTick, 30)).Release();
-        std::vector<Seen> seen = Run();
+        // Poll every millisecond of the hold.
         std::vector<uint32_t> ticks;
-        for (const Seen& s : seen) {
-            EXPECT_EQ(s.kind, Changed);
-            EXPECT_EQ(s.id, arrow->id);
-            ticks.push_back(s.tick);
+        const int64_t end = TickMs(c.releaseTick, 50) * pc::kClockHz / 1000;
+        while (pc::Now() < end) {
+            EventKind kind = PollEvent();
+            if (kind == Changed) {
+                EXPECT_EQ(Gui->currentControl, arrow);
+                ticks.push_back(pc::BiosTicks());
+            } else if (kind != NoEvent && kind != MouseMove) {
+                ADD_FAILURE() << "unexpected " << kind;
+            }
+            pc::AdvanceMs(1);
         }
         EXPECT_EQ(ticks, c.changedAt);
         EXPECT_EQ(arrow->state, 0);
         EXPECT_FALSE(Gui->tracking);
     }
+}
+
+TEST_F(EventTest, WaitEventWakesForArrowRepeats) {
+    Open();
+    Control* arrow = Add(ArrowButton, 20, 30, 0, 0, "");
+    Show();
+    pc::Input().At(TickMs(10)).Move(CX(arrow), CY(arrow)).Press().At(TickMs(15, 30)).Release();
+    std::vector<uint32_t> ticks;
+    for (const Seen& s : Run()) {
+        EXPECT_EQ(s.kind, Changed);
+        ticks.push_back(s.tick);
+    }
+    std::vector<uint32_t> expected = {10, 12, 14};
+    EXPECT_EQ(ticks, expected);
 }
 
 TEST_F(EventTest, WindowRectangleIncludesBothEdges) {
@@ -271,7 +291,9 @@ TEST_F(EventTest, ScrollBarPressesPageOrDrag) {
         int16_t x = c.vertical ? CX(bar) : SX(thumb + c.fromThumb);
         int16_t y = c.vertical ? SY(thumb + c.fromThumb) : CY(bar);
         pc::Input().At(500).Click(x, y);
+        // A page press leaves the release to be reported; a drag takes it.
         Kinds expected = {{Changed, 1}};
+        if (c.expectedPosition != 60) expected.push_back({MouseUp, 1});
         EXPECT_EQ(KindIds(Run()), expected);
         EXPECT_EQ(bar->position, c.expectedPosition);
         EXPECT_EQ(bar->state, 0);
@@ -316,6 +338,7 @@ TEST_F(EventTest, DraggingTheThumbFollowsTheMouse) {
         // The thumb is drawn where the position puts it, black again.
         int thumbY = bar->y + 2 + bar->thumbOffset + bar->thumbLength / 2;
         EXPECT_EQ(pc::ScreenPixel(CX(bar), SY(thumbY)), 0);
+        if (c.d == 7) SavePng("thumb_dragged");
     }
 }
 
