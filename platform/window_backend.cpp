@@ -27,6 +27,7 @@
 #include "platform/png.h"
 #include "platform/vga.h"
 #include "platform/window.h"
+#include "platform/window_wait.h"
 
 namespace pc {
 namespace {
@@ -43,6 +44,8 @@ constexpr int kBusyPollLimit = 500;
 // Polls closer together than this count as spinning.
 constexpr auto kSpinGap = std::chrono::microseconds(100);
 constexpr auto kPumpInterval = std::chrono::milliseconds(1);
+// How long an idle program sleeps when no timer interrupt is awaited.
+constexpr int64_t kLongIdle = kClockHz / 2;
 
 // Window sizes offered, largest first; all 4:3.
 struct Size {
@@ -118,20 +121,31 @@ public:
             Catch();
             Present();
         }
-        // Until an event arrives or the next timer interrupt is due (the
-        // programs count BIOS ticks while they idle: double presses and
-        // repeating arrow buttons).
+        // Until an event arrives, or the next timer interrupt is due where
+        // the program may be waiting for it: its own handler runs, or a
+        // mouse button is held (a toolkit repeats arrow buttons every few
+        // BIOS ticks). Otherwise ticks that pass while asleep are counted
+        // on waking, and waking for each would only cost time.
         int64_t deadline = detail::NextTimerDue();
-        SDL_Event event;
-        bool got = false;
-        for (;;) {
+        if (!detail::TimerHooked() && buttonsHeld_ == 0) {
+            deadline = std::max(deadline, pc::Now() + kLongIdle);
+        }
+        // What the backend did itself (presenting, warping the pointer) may
+        // have brought events in; collect them before sleeping.
+        bool arrived = false;
+        if (window_ != nullptr && (windowTouched_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))) {
+            Catch();
+            arrived = PumpEvents();
+        }
+        bool ready = false;
+        while (!arrived) {
             int64_t left = deadline - HostNow();
             if (left <= 0) break;
             // Round up: waking early would only mean another round.
             int ms = static_cast<int>(std::min<int64_t>((left * 1000 + kClockHz - 1) / kClockHz, 1000));
             if (window_ != nullptr) {
-                if (SDL_WaitEventTimeout(&event, ms) != 0) {
-                    got = true;
+                if (detail::WaitForWindowEvents(window_, ms)) {
+                    ready = true;
                     break;
                 }
             } else {
@@ -139,8 +153,12 @@ public:
             }
         }
         Catch();
-        if (got) HandleEvent(event);
-        PumpEvents();
+        if (ready) {
+            PumpEvents();
+        } else if (!arrived) {
+            // Nothing came in while waiting: as good as a look.
+            lastPump_ = HostClock::now();
+        }
         PresentIfRetracePassed();
         busyPolls_ = 0;
         lastPollEnd_ = HostClock::now();
@@ -159,7 +177,7 @@ public:
     }
 
     // Retrace waits and the like: sleep, then let the machine catch up.
-    void WaitUntil(int64_t time) {
+    void WaitUntil(int64_t time) override {
         SleepUntil(time);
         detail::AdvanceTo(std::max(time, HostNow()));
         if (HostClock::now() - lastPump_ >= kPumpInterval) PumpEvents();
@@ -207,6 +225,7 @@ public:
         cursorHidden_ = false;
         SDL_ShowCursor(SDL_ENABLE);
         dirty_ = true;
+        windowTouched_ = true;
         UpdateShiftFlags();
         return true;
     }
@@ -228,6 +247,7 @@ public:
         int wx = static_cast<int>((r.x + (x + 0.5) * r.w / kPointerWidth) / scale);
         int wy = static_cast<int>((r.y + (y + 0.5) * r.h / kPointerHeight) / scale);
         SDL_WarpMouseInWindow(window_, wx, wy);
+        windowTouched_ = true;
         warpPending_ = true;
         warpX_ = wx;
         warpY_ = wy;
@@ -367,6 +387,7 @@ private:
             SDL_RenderCopy(renderer_, screenTexture_, nullptr, &target);
         }
         SDL_RenderPresent(renderer_);
+        windowTouched_ = true;
         shownGeneration_ = generation;
         dirty_ = false;
     }
@@ -380,15 +401,26 @@ private:
         renderer_ = nullptr;
         window_ = nullptr;
         warpPending_ = false;
+        buttonsHeld_ = 0;
     }
 
     // ---- input ---------------------------------------------------------
 
-    void PumpEvents() {
+    // Collects and handles what the window system has sent; true when
+    // there was anything.
+    bool PumpEvents() {
         lastPump_ = HostClock::now();
-        if (window_ == nullptr) return;
+        windowTouched_ = false;
+        if (window_ == nullptr) return false;
+        // One look at the connection, then what it brought.
+        SDL_PumpEvents();
         SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+        bool any = false;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            HandleEvent(event);
+            any = true;
+        }
+        return any;
     }
 
     void HandleEvent(const SDL_Event& e) {
@@ -444,7 +476,9 @@ private:
             int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : -1;
             if (button < 0) break;
             if (!warpPending_) Pointer(e.button.x, e.button.y);
-            detail::InjectButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            buttonsHeld_ = down ? (buttonsHeld_ | (1u << button)) : (buttonsHeld_ & ~(1u << button));
+            detail::InjectButton(button, down);
             break;
         }
         default:
@@ -579,6 +613,9 @@ private:
         // the extended code of the key. (Right Alt is left alone: on many
         // layouts it types characters.)
         SDL_Keycode sym = key.sym;
+        // A layout without Latin letters still has the keys.
+        if (sym > 127 && sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) sym = 'a' + (sc - SDL_SCANCODE_A);
+        if (sym > 127 && sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) sym = sc == SDL_SCANCODE_0 ? '0' : '1' + (sc - SDL_SCANCODE_1);
         bool leftAlt = (mod & KMOD_LALT) != 0;
         if (sym >= 'a' && sym <= 'z') {
             if (ctrl && !alt) {
@@ -615,6 +652,7 @@ private:
         if (window_ == nullptr) return;
         bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        windowTouched_ = true;
         dirty_ = true;
     }
 
@@ -656,7 +694,11 @@ private:
     HostClock::time_point lastPollEnd_;
     int busyPolls_ = 0;
 
+    // The backend itself talked to the window system since events were
+    // last collected.
+    bool windowTouched_ = true;
     bool cursorHidden_ = false;
+    unsigned buttonsHeld_ = 0;
     bool warpPending_ = false;
     int warpX_ = 0, warpY_ = 0;
     bool suppressText_ = false;
@@ -673,6 +715,7 @@ WindowBackend& TheWindow() {
 
 void BootWindow() {
     WindowBackend& backend = TheWindow();
+    detail::ResetMachine();
     detail::SetBackend(&backend);
     backend.Start();
 }

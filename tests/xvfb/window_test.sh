@@ -159,6 +159,9 @@ if [ "$(echo "$got" | sed 's/ shift [0-9]*$//')" != "$(echo "$expected" | sed 's
 fi
 # The shift flags are sampled when the program reads the key, which may be
 # after the modifier went up again; only the codes are compared exactly.
+# Insert toggles the insert flag (bit 7): off again.
+xdotool key Insert
+expect "key 0 82 shift 0"
 
 # F12 saves the emulated screen (not passed on as a key) next to the
 # program, exactly as the program sees it, under a new name each time.
