@@ -77,23 +77,23 @@ TEST_F(TypedArrays, CopiesTakeExactlyNElementsAndIgnoreNil) {
     Coord src[3] = {{1, 2}, {3, 4}, {5, 6}};
     Coord dst[4] = {{9, 9}, {9, 9}, {9, 9}, {9, 9}};
     CopyCoords(src, dst, 3);
-    EXPECT_EQ(dst[2].X, 5);
-    EXPECT_EQ(dst[3].X, 9);  // beyond n untouched
+    EXPECT_EQ(+dst[2].X, 5);
+    EXPECT_EQ(+dst[3].X, 9);  // beyond n untouched
     CopyCoords(src, nullptr, 3);
     Coord keep[1] = {{7, 7}};
     CopyCoords(nullptr, keep, 1);
-    EXPECT_EQ(keep[0].X, 7);
+    EXPECT_EQ(+keep[0].X, 7);
 
     InstanceEntry isrc[2] = {{1, -5}, {0, 300}};
     InstanceEntry idst[3] = {{9, 9}, {9, 9}, {9, 9}};
     CopyInstances(isrc, idst, 2);
-    EXPECT_EQ(idst[0].Z, -5);
-    EXPECT_EQ(idst[1].Visible, 0);
-    EXPECT_EQ(idst[1].Z, 300);
-    EXPECT_EQ(idst[2].Z, 9);
+    EXPECT_EQ(+idst[0].Z, -5);
+    EXPECT_EQ(+idst[1].Visible, 0);
+    EXPECT_EQ(+idst[1].Z, 300);
+    EXPECT_EQ(+idst[2].Z, 9);
     CopyInstances(nullptr, idst, 2);
     CopyInstances(isrc, nullptr, 2);
-    EXPECT_EQ(idst[0].Z, -5);
+    EXPECT_EQ(+idst[0].Z, -5);
 
     uint8_t bsrc[3] = {1, 0, 1};
     uint8_t bdst[4] = {7, 7, 7, 7};

@@ -28,7 +28,7 @@ TEST_F(DocumentLifecycle, InitDocumentEmptiesEverything) {
 
     InitDocument();
     EXPECT_FALSE(AnimLoaded);
-    EXPECT_EQ(Header.FrameCount, 0);
+    EXPECT_EQ(+Header.FrameCount, 0);
     EXPECT_EQ(FaceTable, nullptr);
     EXPECT_EQ(FirstFrame, nullptr);
     EXPECT_EQ(CurrentFrame, nullptr);
@@ -57,14 +57,14 @@ TEST_F(DocumentLifecycle, NewAnimationHeaderSetsTitlePaletteRateVersionOnly) {
 
     NewAnimationHeader("A VERY LONG TITLE");
     EXPECT_EQ(NameText(Header.Title), "A VERY LONG ");
-    EXPECT_EQ(Header.Rate, 14);
-    EXPECT_EQ(Header.Version, 1);
-    EXPECT_EQ(Header.FrameCount, 3);
-    EXPECT_EQ(Header.FaceCount, 5);
-    EXPECT_EQ(Header.CoordCount, 9);
-    EXPECT_EQ(Header.SaveYear, 1995);
-    EXPECT_EQ(Header.SaveMonth, 6);
-    EXPECT_EQ(Header.SaveDay, 30);
+    EXPECT_EQ(+Header.Rate, 14);
+    EXPECT_EQ(+Header.Version, 1);
+    EXPECT_EQ(+Header.FrameCount, 3);
+    EXPECT_EQ(+Header.FaceCount, 5);
+    EXPECT_EQ(+Header.CoordCount, 9);
+    EXPECT_EQ(+Header.SaveYear, 1995);
+    EXPECT_EQ(+Header.SaveMonth, 6);
+    EXPECT_EQ(+Header.SaveDay, 30);
     struct Entry {
         int colour;
         uint8_t r, g, b;
@@ -141,8 +141,8 @@ TEST_F(DocumentLifecycle, FreeAnimationKeepsHeaderAndRangeAndRunsOnce) {
     }
     EXPECT_EQ(std::memcmp(&Header, &before, sizeof Header), 0);
     EXPECT_EQ(NameText(Header.Title), "MODEL");
-    EXPECT_EQ(Header.FrameCount, 2);
-    EXPECT_EQ(Header.CoordCount, 6);
+    EXPECT_EQ(+Header.FrameCount, 2);
+    EXPECT_EQ(+Header.CoordCount, 6);
     EXPECT_EQ(PlayStart, 2);
     EXPECT_EQ(PlayEnd, 2);
     EXPECT_EQ(HeapGrowth(), 0u);
@@ -180,7 +180,7 @@ TEST_F(DocumentLifecycle, FrameAtWalksTheList) {
     for (int n = 1; n <= 4; ++n) {
         ASSERT_NE(expected, nullptr);
         EXPECT_EQ(FrameAt(n), expected) << n;
-        EXPECT_EQ(FrameAt(n)->Coords[0].X, 100 * n + 1);
+        EXPECT_EQ(+FrameAt(n)->Coords[0].X, 100 * n + 1);
         expected = expected->Next;
     }
     for (int n : {0, -1, 5, 500}) EXPECT_EQ(FrameAt(n), nullptr) << n;
@@ -195,14 +195,14 @@ TEST_F(DocumentLifecycle, SnapshotFrameFollowsTheCurrentFrame) {
     EXPECT_EQ(CurrentCoords, FrameAt(3)->Coords);
     EXPECT_EQ(WorkFaceTable, FaceTable);
     for (int p = 0; p < 4; ++p) {
-        EXPECT_EQ(UndoCoords[p].X, 300 + p + 1);
-        EXPECT_EQ(UndoCoords[p].Y, -(p + 1));
+        EXPECT_EQ(+UndoCoords[p].X, 300 + p + 1);
+        EXPECT_EQ(+UndoCoords[p].Y, -(p + 1));
     }
     // SnapshotCoords alone copies the edited points into the undo copy.
     CurrentCoords[2].X = 7777;
     SnapshotCoords();
-    EXPECT_EQ(UndoCoords[2].X, 7777);
-    EXPECT_EQ(FrameAt(1)->Coords[2].X, 103);  // other frames untouched
+    EXPECT_EQ(+UndoCoords[2].X, 7777);
+    EXPECT_EQ(+FrameAt(1)->Coords[2].X, 103);  // other frames untouched
 
     // Not loaded: nothing happens.
     AnimLoaded = false;
@@ -222,8 +222,8 @@ TEST_F(DocumentLifecycle, SnapshotCoordsWithoutArraysDoesNothing) {
     Coord undo[2] = {{9, 9}, {9, 9}};
     UndoCoords = undo;
     SnapshotCoords();
-    EXPECT_EQ(undo[0].X, 9);
-    EXPECT_EQ(undo[1].Y, 9);
+    EXPECT_EQ(+undo[0].X, 9);
+    EXPECT_EQ(+undo[1].Y, 9);
     UndoCoords = nullptr;
 }
 
