@@ -49,6 +49,12 @@ bool Contains(const Control* control, int relX, int relY) {
            control->y <= relY && relY < control->y + control->height;
 }
 
+// An arrow button is held down and repeats with the clock.
+bool RepeatPending() {
+    return Gui != nullptr && Gui->tracking && Gui->currentControl != nullptr &&
+           Gui->currentControl->kind == ArrowButton;
+}
+
 bool FieldBeingEdited() {
     return Gui->tracking && IsField(Gui->currentControl);
 }
@@ -318,6 +324,13 @@ EventKind WaitEvent() {
         // (nothing came, or a held button waits for its next repeat) the
         // machine may sleep until input or the next clock tick.
         if (LastRaw == RawPress || LastRaw == RawRelease || LastRaw == RawKey) continue;
+        if (LastRaw == RawHeld && RepeatPending()) {
+            // A held arrow button waits for the clock, not for input: wait
+            // a display refresh (the idle wait of some machines ends only
+            // with input, which would stop the repeat).
+            WaitRetrace();
+            continue;
+        }
         pc::Idle("an event");
     }
 }
