@@ -462,6 +462,7 @@ bool ReadPng(const std::string& hostPath, int& width, int& height, std::vector<u
 
     std::vector<uint8_t> raw;
     if (!Inflate(compressed.data() + 2, compressed.size() - 2, raw)) return false;
+    if (Adler32(raw) != Big32(&compressed[compressed.size() - 4])) return false;
     const size_t stride = static_cast<size_t>(w) * static_cast<size_t>(channels);
     if (raw.size() < static_cast<size_t>(h) * (stride + 1)) return false;
 

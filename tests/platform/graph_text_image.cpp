@@ -1,6 +1,7 @@
 // The graphics library's text and font, saved screen rectangles, and a
 // picture of the whole font for the eye.
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -142,6 +143,7 @@ void DrawFontSheet() {
 
 TEST_F(Graph, FontSheetPictureIsSavedAndReadsBack) {
     DrawFontSheet();
+    std::filesystem::create_directories(TEST_OUTPUT_DIR);
     const std::string path = std::string(TEST_OUTPUT_DIR) + "/graph_font_sheet.png";
     ASSERT_TRUE(pc::SaveScreenPng(path));
     int width = 0, height = 0;
