@@ -10,6 +10,7 @@
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "platform/dos.h"
+#include "platform/heap.h"
 #include "platform/machine.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 
 namespace pc {
 
@@ -71,8 +72,8 @@ void RunUntil(int64_t time) {
 }
 
 [[noreturn]] void ScriptUsedUp(const char* what) {
-    throw ScriptExhausted{std::string("script used up while waiting for ") + (what ? what : "input") + " at " +
-                          std::to_string(MsOfClocks(Now())) + " ms"};
+    throw ScriptExhausted(std::string("script used up while waiting for ") + (what ? what : "input") + " at " +
+                          std::to_string(MsOfClocks(Now())) + " ms");
 }
 
 class HeadlessBackend : public detail::Backend {
@@ -243,6 +244,9 @@ void SetDate(uint16_t year, uint8_t month, uint8_t day) { detail::DosSetFixedDat
 void AdvanceMs(int64_t ms) { RunUntil(Now() + ClocksOfMs(ms)); }
 
 bool SaveScreenPng(const std::string& hostPath, bool withCursor) {
+    std::error_code ignored;
+    std::filesystem::path parent = std::filesystem::path(hostPath).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
     return WritePng(hostPath, ScreenWidth(), ScreenHeight(), ScreenRGB(withCursor));
 }
 

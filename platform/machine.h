@@ -4,6 +4,7 @@
 // idle) and headless (virtual time, advanced only by waits and polls).
 #pragma once
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace pc {
@@ -84,9 +85,8 @@ struct ProgramExit {
 
 // Thrown headless when the program waits for input after the script is
 // used up (after a grace period of virtual time). what() names the wait.
-struct ScriptExhausted {
-    std::string message;
-    const char* what() const { return message.c_str(); }
+struct ScriptExhausted : std::runtime_error {
+    explicit ScriptExhausted(const std::string& message) : std::runtime_error(message) {}
 };
 
 }  // namespace pc

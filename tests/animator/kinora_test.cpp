@@ -363,7 +363,7 @@ TEST_F(KinoraTest, CopyFromFrameTakesPointsOnly) {
 }
 
 TEST_F(KinoraTest, LoadNavigateAddSavePlayAndQuitLikeAUser) {
-    char tmpl[] = "/tmp/kinora-shell-XXXXXX";
+    char tmpl[] = "/tmp/ksXXXXXX";  // fits the chooser's directory field
     const std::string dir = mkdtemp(tmpl);
     ASSERT_EQ(pc::DosChangeDir(HostToDos(dir)), 0);
     Frames(3);

@@ -54,7 +54,8 @@ protected:
         InitDocument();
         InitScreenModule();
         InitDialogsModule();
-        char tmpl[] = "/tmp/kinora-file-XXXXXX";
+        // Short, so the chooser's 24-character directory field holds it whole.
+        char tmpl[] = "/tmp/kfXXXXXX";
         dir_ = mkdtemp(tmpl);
         ASSERT_EQ(pc::DosChangeDir(HostToDos(dir_)), 0);
     }
