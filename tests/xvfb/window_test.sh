@@ -37,18 +37,28 @@ finish() {
 }
 trap finish EXIT
 
-# Waits (up to 5 s) until the log has a line that matches exactly.
+# Waits (up to 10 s) for a line that matches exactly, after the line the
+# previous expect matched (or after the mark): old lines never count.
+seen=0
+marked=0
 expect() {
-  local line="$1"
-  for _ in $(seq 100); do
-    if grep -qxF -- "$line" "$log"; then return 0; fi
+  local n
+  for _ in $(seq 200); do
+    n=$(tail -n +"$((seen + 1))" "$log" | grep -nxF -m 1 -- "$1" | cut -d: -f1)
+    if [ -n "$n" ]; then
+      seen=$((seen + n))
+      return 0
+    fi
     sleep 0.05
   done
-  fail "expected the line '$line'"
+  fail "expected the line '$1'"
   return 1
 }
-# Lines the program logged since mark was called.
-mark() { marked=$(wc -l <"$log"); }
+# From here on: the lines logged since.
+mark() {
+  marked=$(wc -l <"$log")
+  seen=$marked
+}
 since_mark() { tail -n +"$((marked + 1))" "$log"; }
 
 "$demo" >"$log" 2>"$work/err.txt" &
@@ -63,21 +73,24 @@ fi
 expect "ready" || exit 1
 echo "window $wid"
 
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+# The picture: 4:3, centred, as large as the window allows.
+picture() {
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  if [ $((WIDTH * 3)) -ge $((HEIGHT * 4)) ]; then
+    rh=$HEIGHT; rw=$((HEIGHT * 4 / 3))
+  else
+    rw=$WIDTH; rh=$((WIDTH * 3 / 4))
+  fi
+  rx=$(((WIDTH - rw) / 2)); ry=$(((HEIGHT - rh) / 2))
+}
+picture
 echo "window size ${WIDTH}x${HEIGHT}"
 screen=$(xdotool getdisplaygeometry)
 echo "display size ${screen/ /x}"
-
-# The picture: 4:3, centred, as large as the window allows.
-if [ $((WIDTH * 3)) -ge $((HEIGHT * 4)) ]; then
-  rh=$HEIGHT; rw=$((HEIGHT * 4 / 3))
-else
-  rw=$WIDTH; rh=$((WIDTH * 3 / 4))
-fi
-rx=$(((WIDTH - rw) / 2)); ry=$(((HEIGHT - rh) / 2))
-# Window position of the middle of an editing-screen pixel.
-wx() { echo $((rx + (2 * $1 + 1) * rw / 1280)); }
-wy() { echo $((ry + (2 * $1 + 1) * rh / 700)); }
+# Window position inside an editing-screen pixel (its first whole window
+# pixel; pictures at least 640 x 350 large have one for every pixel).
+wx() { echo $((rx + ($1 * rw + 639) / 640)); }
+wy() { echo $((ry + ($1 * rh + 349) / 350)); }
 
 xdotool mousemove --window "$wid" "$(wx 320)" "$(wy 175)"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
@@ -93,6 +106,38 @@ for point in "100 50" "0 0" "639 349" "321 174"; do
   expect "press 0 $1 $2 shift 0"
   expect "release 0 $1 $2 shift 0"
 done
+
+# In a window of another shape the picture has bars at the sides (or at
+# the top and bottom); the mapping goes through the picture alone.
+for size in "1000 600" "900 1000"; do
+  set -- $size
+  xdotool windowsize "$wid" "$1" "$2"
+  for _ in $(seq 50); do
+    picture
+    [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] && break
+    sleep 0.1
+  done
+  for point in "100 50" "639 349" "0 0"; do
+    set -- $point
+    xdotool mousemove --window "$wid" "$(wx "$1")" "$(wy "$2")"
+    sleep 0.1
+    xdotool click 1
+    expect "release 0 $1 $2 shift 0"
+  done
+done
+# Off the picture, on a bar: the nearest edge.
+xdotool mousemove --window "$wid" 0 $((ry - 10))
+sleep 0.1
+xdotool click 1
+expect "release 0 0 0 shift 0"
+xdotool windowsize "$wid" 1280 960
+for _ in $(seq 50); do
+  picture
+  [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 960 ] && break
+  sleep 0.1
+done
+# (A smaller screen than the test's gives a smaller window; fine.)
+picture
 
 # Right button.
 xdotool mousemove --window "$wid" "$(wx 200)" "$(wy 300)"
@@ -163,23 +208,32 @@ fi
 xdotool key Insert
 expect "key 0 82 shift 0"
 
+# Compares two PNG files once both are complete (up to 5 s).
+same_png() {
+  for _ in $(seq 50); do
+    if [ -f "$2" ] && "$demo" --compare "$1" "$2" >/dev/null 2>&1; then
+      echo "$2: same as $1"
+      return 0
+    fi
+    sleep 0.1
+  done
+  "$demo" --compare "$1" "$2"
+  fail "$2 differs from $1"
+  return 1
+}
+
 # F12 saves the emulated screen (not passed on as a key) next to the
 # program, exactly as the program sees it, under a new name each time.
 mark
 xdotool key r
 expect "ref REF1.PNG written"
 xdotool key F12
-for _ in $(seq 100); do [ -f SHOT0001.PNG ] && break; sleep 0.05; done
-sleep 0.2
-"$demo" --compare REF1.PNG SHOT0001.PNG || fail "F12 picture differs from the screen"
+same_png REF1.PNG SHOT0001.PNG
 # A name taken in any case is skipped.
 touch shot0002.png
 xdotool key F12
-for _ in $(seq 100); do [ -f SHOT0003.PNG ] && break; sleep 0.05; done
-sleep 0.2
+same_png REF1.PNG SHOT0003.PNG
 [ -s shot0002.png ] && fail "shot0002.png was overwritten"
-"$demo" --compare REF1.PNG SHOT0003.PNG || fail "second F12 picture differs"
-sleep 0.2
 if since_mark | grep -q "key 0 134"; then fail "F12 was passed to the program"; fi
 
 # The same in the 320 x 200 mode.
@@ -188,9 +242,7 @@ expect "mode 320 200"
 xdotool key r
 expect "ref REF2.PNG written"
 xdotool key F12
-for _ in $(seq 100); do [ -f SHOT0004.PNG ] && break; sleep 0.05; done
-sleep 0.2
-"$demo" --compare REF2.PNG SHOT0004.PNG || fail "F12 picture in 320 x 200 differs"
+same_png REF2.PNG SHOT0004.PNG
 xdotool key v
 expect "mode 640 350"
 
