@@ -93,13 +93,15 @@ protected:
 
 TEST_F(KinoraTest, NothingLoadedDisablesTheCommandsThatNeedAnAnimation) {
     OpenMainWindow();
-    EXPECT_EQ(MainWindow->x, 2);
+    // 2 + 636 passes the right margin, so the window moves left to x 1.
+    EXPECT_EQ(MainWindow->x, 1);
     EXPECT_EQ(MainWindow->title, "Kinora V0.9");
     for (int id = 1; id <= 17; ++id) {
         Control* c = ControlById(MainWindow, id);
         ASSERT_NE(c, nullptr) << id;
-        const bool needs = id == 4 || (id >= 6 && id <= 10);
-        EXPECT_EQ(c->enabled, needs ? 0 : 1) << id;
+        // Labels never take input; the frame label 12 is one.
+        const bool off = id == 4 || (id >= 6 && id <= 10) || id == 12;
+        EXPECT_EQ(c->enabled, off ? 0 : 1) << id;
     }
     EXPECT_EQ(ControlById(MainWindow, 13)->text, "1");
     EXPECT_EQ(ControlById(MainWindow, 14)->text, "18");
@@ -185,9 +187,11 @@ TEST_F(KinoraTest, RateAndStepsFieldsAreClampedAndShown) {
     for (const Case& c : cases) {
         // Click at the right end of the field, erase, type, Enter; then
         // ask to quit and say no, which records what the window shows.
-        pc::Input().At(t).Click(static_cast<int16_t>(2 + c.x + c.width - 5), 1 + 46 + 6);
+        // Every key event empties the keyboard, so keys come one by one.
+        pc::Input().At(t).Click(static_cast<int16_t>(1 + c.x + c.width - 5), 1 + 46 + 6);
         for (int i = 0; i < 4; ++i) pc::Input().After(30).Key(8);
-        pc::Input().After(30).Text(std::to_string(c.typed)).After(30).Key(13);
+        for (char ch : std::to_string(c.typed)) pc::Input().After(30).Key(static_cast<uint8_t>(ch));
+        pc::Input().After(30).Key(13);
         pc::Input().After(300).Key(27).After(300).Key('n');
         t += 1500;
     }
@@ -278,18 +282,28 @@ TEST_F(KinoraTest, AddFrameRefusals) {
     EXPECT_EQ(Header.FrameCount, 500);
     EXPECT_EQ(seen.dialogs, 1);
 
+    // Less free memory than 4 C + 18 + 3 F + 10000 bytes: no frame is
+    // added. The refusal's own message box then cannot save its background
+    // (it needs more than the 10,000 bytes of slack), so the toolkit ends
+    // the program with its memory failure.
+    CloseWindow(MainWindow);
     FreeAnimation();
     Frames(2);
-    // Less free memory than 4 C + 18 + 3 F + 10000 bytes.
-    const uint32_t used = pc::HeapUsed();
-    pc::SetHeapBudget(used + 4 * 3 + 18 + 3 * 2 + 10000 - 1);
-    pc::Input().After(300).Key(13);
-    AddFrame();
+    OpenMainWindow();
+    pc::SetHeapBudget(pc::HeapUsed() + 4 * 3 + 18 + 3 * 2 + 10000 - 1);
+    pc::ClearTextOutput();
+    try {
+        AddFrame();
+        ADD_FAILURE() << "the message box found memory for its background";
+    } catch (const pc::ProgramExit& e) {
+        EXPECT_EQ(e.code, 1);
+    }
     EXPECT_EQ(Header.FrameCount, 2);
-    EXPECT_EQ(seen.dialogs, 2);
-    EXPECT_EQ(pc::PendingInput(), 0);
-    CloseWindow(MainWindow);
+    EXPECT_EQ(FirstFrame->Next->Next, nullptr);
+    EXPECT_NE(pc::TextOutput().find("Error: Memory exhaustion..."), std::string::npos);
+    MainWindow = nullptr;
 }
+
 
 TEST_F(KinoraTest, DeleteFrameUnlinksAndClampsThePlayRange) {
     struct Case {
@@ -346,7 +360,7 @@ TEST_F(KinoraTest, CopyFromFrameTakesPointsOnly) {
     CurrentFrame->Instances[1].Z = 7;
     const int16_t undoX = UndoCoords[0].X;
     // Type 1 into the number box and accept.
-    pc::Input().At(200).Key(8).After(30).Text("1").After(30).Key(13).After(100).Key(13);
+    pc::Input().At(200).Key(8).After(30).Text("1").After(30).Key(13);
     CopyFromFrame();
     EXPECT_EQ(CurrentFrame->Coords[0].X, 1);
     EXPECT_EQ(CurrentFrame->Instances[1].Visible, 0);
@@ -356,9 +370,10 @@ TEST_F(KinoraTest, CopyFromFrameTakesPointsOnly) {
 
     // Its own number changes nothing.
     MakeCurrentFrame(2);
-    pc::Input().After(300).Key(13).After(100).Key(13);
+    pc::Input().After(300).Key(13);
     CopyFromFrame();
     EXPECT_EQ(CurrentFrame->Coords[0].X, 2);
+    EXPECT_EQ(pc::PendingInput(), 0);
     CloseWindow(MainWindow);
 }
 
