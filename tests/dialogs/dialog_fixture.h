@@ -18,6 +18,7 @@
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "platform/dos.h"
+#include "platform/graph.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"

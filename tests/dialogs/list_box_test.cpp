@@ -298,6 +298,39 @@ TEST_F(ListBoxTest, RowPressSelectsAndDoublePressActivates) {
     EXPECT_EQ(box_->highlight, 0);
 }
 
+// Moving the highlight within the shown rows redraws only the two rows
+// concerned; a double press re-deals the texts to every row.
+TEST_F(ListBoxTest, HighlightRedrawLeavesOtherRowsAlone) {
+    Build(30);
+    const Control* row9 = box_->rows[8];
+    const int mx = window_->x + row9->x + row9->width - 3;
+    const int my = window_->y + row9->y + 5;
+    auto mark = [&] {
+        gfx::SetViewport(0, 0, 639, 349, false);
+        gfx::PutPixel(static_cast<int16_t>(mx), static_cast<int16_t>(my), 14);
+    };
+    mark();
+    Click(box_->rows[3], 60, 5);  // Changed: rows 1 and 4 redrawn
+    EXPECT_EQ(box_->highlight, 3);
+    EXPECT_EQ(pc::ScreenPixel(mx, my), 14);
+    Click(box_->rows[3], 60, 5);  // Activated: full redraw
+    EXPECT_EQ(pc::ScreenPixel(mx, my), 7);
+    mark();
+    Click(box_->downArrow);  // scrolls: full redraw
+    EXPECT_EQ(pc::ScreenPixel(mx, my), 7);
+    mark();
+    Click(box_->upArrow);  // scrolls back
+    Click(box_->upArrow);  // at the top: the highlight moves up a row
+    EXPECT_EQ(box_->highlight, 2);
+    EXPECT_EQ(pc::ScreenPixel(mx, my), 7);
+    mark();
+    Click(box_->upArrow);
+    EXPECT_EQ(box_->highlight, 1);
+    EXPECT_EQ(pc::ScreenPixel(mx, my), 14);
+    EXPECT_EQ(box_->rows[1]->state, 1);
+    EXPECT_EQ(box_->rows[2]->state, 0);
+}
+
 // The pop-up list opens over its anchor and gives back the picked text, or
 // the current text when the user backs out.
 TEST_F(ListBoxTest, PopupListPicksOrBacksOut) {
