@@ -9,7 +9,8 @@
 // Keys with a meaning of their own (still logged): 'q' ends, 'r' writes the
 // displayed picture as REFn.PNG into the current directory, 'm' moves the
 // pointer to (320, 175), 'v' switches between the 640 x 350 and the
-// 320 x 200 mode.
+// 320 x 200 mode, 'h' follows the pointer while the left button is held,
+// polling the mouse without idling (as drag loops do).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -150,6 +151,16 @@ int main(int argc, char** argv) {
             } else if (ch == 'm') {
                 pc::MouseSetPosition(320, 175);
                 Say("moved 320 175");
+            } else if (ch == 'h') {
+                int16_t x = 0, y = 0;
+                uint16_t state = 0;
+                long polls = 0;
+                do {
+                    pc::MouseState(x, y, state);
+                    ++polls;
+                } while ((state & 1) != 0);
+                std::printf("held until %d %d\n%ld polls\n", x, y, polls);
+                std::fflush(stdout);
             } else if (ch == 'v') {
                 replayMode = !replayMode;
                 pc::MouseHide();

@@ -263,7 +263,33 @@ fi
 xdotool click 1
 expect "press 0 320 175 shift 0"
 
+ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+hz=$(getconf CLK_TCK)
+
+# A loop that polls the mouse while the button is held is slowed down by
+# the backend instead of burning a core, and still sees the pointer move.
+xdotool mousemove --window "$wid" "$(wx 300)" "$(wy 200)"
+sleep 0.1
+xdotool mousedown 1
+expect "press 0 300 200 shift 0"
+xdotool key h
+expect "key 104 shift 0"
+sleep 0.5
+before=$(ticks)
+sleep 2
+after=$(ticks)
+used=$((after - before))
+echo "CPU while polling for 2 s: $used ticks of 1/$hz s"
+# Well under a quarter of a core (a spinning loop takes all of one).
+if [ $((used * 4)) -ge $((2 * hz)) ]; then fail "polling CPU use too high"; fi
+xdotool mousemove --window "$wid" "$(wx 400)" "$(wy 100)"
+sleep 0.2
+xdotool mouseup 1
+expect "held until 400 100"
+
 # Alt+Enter switches to full screen and back; it is no key for the program.
+# (Last of the pointer checks: without a window manager to carry it out,
+# SDL's idea of the window size and the real one part.)
 mark
 xdotool key alt+Return
 sleep 0.5
@@ -275,8 +301,6 @@ if [ "$(since_mark | head -n 1)" != "key 120 shift 0" ]; then fail "Alt+Enter wa
 
 # Idling: the program waits for input and takes (almost) no processor time.
 sleep 1
-ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-hz=$(getconf CLK_TCK)
 before=$(ticks)
 sleep 5
 after=$(ticks)
