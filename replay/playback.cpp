@@ -37,33 +37,6 @@ int32_t Wrap32(int64_t v) {
     return int32_t(uint32_t(uint64_t(v)));
 }
 
-// The faces of one step, in the order of the frame's draw list, from the
-// points in PointBuffer.
-void DrawStep(const int16_t* list, const InstanceEntry* instances) {
-    const int faceCount = Header.FaceCount;
-    const int coordCount = Header.CoordCount;
-    const int listed = list[0];
-    for (int pos = 1; pos <= listed; ++pos) {
-        const int f = list[pos];
-        if (f < 1 || f > faceCount) continue;
-        if (instances[f - 1].Visible == 0) continue;
-        const FaceEntry& face = FaceTable[f - 1];
-        if (face.NumCoords == 0) continue;
-        // A point run outside the frame's points (possible only in a file
-        // made by other means) would read beyond the point buffer.
-        if (face.FirstCoord < 1 || face.NumCoords < 0 ||
-            face.FirstCoord + face.NumCoords - 1 > coordCount) {
-            continue;
-        }
-        const Coord* p = PointBuffer + (face.FirstCoord - 1);
-        const int last = face.NumCoords - 1;
-        BeginPolygon();
-        for (int k = 0; k < last; ++k) AddEdge(p[k].X, p[k].Y, p[k + 1].X, p[k + 1].Y);
-        AddEdge(p[last].X, p[last].Y, p[0].X, p[0].Y);
-        FillPolygon(face.Color);
-    }
-}
-
 void FreeBuffers(int n, int tableEntries) {
     const int faceCount = Header.FaceCount;
     const int coordCount = Header.CoordCount;
@@ -97,6 +70,31 @@ void InitReplayModule() {
     WaitFlag = 0;
     ChainCounter = 0;
     StopFlag = 0;
+}
+
+void DrawStep(const int16_t* list, const InstanceEntry* instances) {
+    const int faceCount = Header.FaceCount;
+    const int coordCount = Header.CoordCount;
+    const int listed = list[0];
+    for (int pos = 1; pos <= listed; ++pos) {
+        const int f = list[pos];
+        if (f < 1 || f > faceCount) continue;
+        if (instances[f - 1].Visible == 0) continue;
+        const FaceEntry& face = FaceTable[f - 1];
+        if (face.NumCoords == 0) continue;
+        // A point run outside the frame's points (possible only in a file
+        // made by other means) would read beyond the point buffer.
+        if (face.FirstCoord < 1 || face.NumCoords < 0 ||
+            face.FirstCoord + face.NumCoords - 1 > coordCount) {
+            continue;
+        }
+        const Coord* p = PointBuffer + (face.FirstCoord - 1);
+        const int last = face.NumCoords - 1;
+        BeginPolygon();
+        for (int k = 0; k < last; ++k) AddEdge(p[k].X, p[k].Y, p[k + 1].X, p[k + 1].Y);
+        AddEdge(p[last].X, p[last].Y, p[0].X, p[0].Y);
+        FillPolygon(face.Color);
+    }
 }
 
 void ResetMorph(MorphPoint* points, int count) {

@@ -64,6 +64,12 @@ void PlayAnimation(int16_t first, int16_t last);
 // The timer's per-tick hook during playback.
 void ReplayTick();
 
+// Fills the faces of one step into the draw page from the points in
+// PointBuffer, in the order of the draw list, leaving out faces hidden in
+// the instances, faces without points and faces whose points lie outside
+// the frame's.
+void DrawStep(const int16_t* list, const InstanceEntry* instances);
+
 // current := start for every point.
 void ResetMorph(MorphPoint* points, int count);
 // Advances every point by its step and writes the integer parts into

@@ -1,0 +1,242 @@
+// Cost of one playback step (clear the draw page, advance every point,
+// fill every face) for the largest animations the limits allow, against
+// the bare cost of clearing the page and storing the same number of pixels
+// as whole bytes through the map mask. Runs on the headless machine.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+#include "document/anim_model.h"
+#include "document/arrays.h"
+#include "gui/screen.h"
+#include "platform/headless.h"
+#include "platform/heap.h"
+#include "platform/machine.h"
+#include "platform/vga.h"
+#include "replay/playback.h"
+#include "replay/replay_display.h"
+
+namespace {
+
+constexpr int kSteps = 8;
+
+enum class Scene {
+    // 199 triangles (597 points) on a grid over the whole screen.
+    Triangles,
+    // 30 faces of 20 points (600 points): large overlapping stars and
+    // rings, most of the screen covered several times over.
+    BigPolygons,
+};
+
+std::vector<std::vector<Coord>> SceneFaces(Scene scene) {
+    std::vector<std::vector<Coord>> faces;
+    if (scene == Scene::Triangles) {
+        // 20 columns x 10 rows of 16 x 20 cells, 199 of them used; each
+        // triangle spans a bit more than its cell, so neighbours overlap.
+        for (int i = 0; i < 199; ++i) {
+            const int cx = -160 + 16 * (i % 20), cy = -100 + 20 * (i / 20);
+            faces.push_back({{int16_t(cx), int16_t(cy)},
+                             {int16_t(cx + 22), int16_t(cy + 4)},
+                             {int16_t(cx + 6), int16_t(cy + 26)}});
+        }
+    } else {
+        for (int f = 0; f < 30; ++f) {
+            const int cx = -130 + 52 * (f % 6), cy = -75 + 38 * (f / 6);
+            const int outer = 60, inner = (f % 2 == 0) ? 60 : 28;  // rings and stars
+            std::vector<Coord> pts;
+            for (int i = 0; i < 20; ++i) {
+                const double a = 2 * std::numbers::pi * i / 20 + f;
+                const int r = (i % 2 == 0) ? outer : inner;
+                pts.push_back({int16_t(std::lround(cx + r * std::cos(a))), int16_t(std::lround(cy + r * std::sin(a)))});
+            }
+            faces.push_back(pts);
+        }
+    }
+    return faces;
+}
+
+// The animation in the document: two frames, the second shifted by
+// (24, -16) so that every step moves every point.
+void BuildScene(Scene scene) {
+    const std::vector<std::vector<Coord>> faces = SceneFaces(scene);
+    FreeAnimation();
+    NewAnimationHeader("BENCH");
+    int coords = 0;
+    for (const auto& f : faces) coords += int(f.size());
+    const int faceCount = 1 + int(faces.size());
+    Header.FaceCount = int16_t(faceCount);
+    Header.CoordCount = int16_t(coords);
+    Header.FrameCount = 2;
+    Header.Rate = 70;
+    FaceTable = NewFaces(faceCount);
+    FaceTable[0].IsObject = 1;
+    FaceTable[0].FirstChild = 2;
+    int first = 1;
+    for (int i = 0; i < int(faces.size()); ++i) {
+        FaceEntry& e = FaceTable[i + 1];
+        e.Parent = 1;
+        e.NextSibling = i + 1 < int(faces.size()) ? int16_t(i + 3) : 0;
+        e.Color = uint8_t(16 + i);
+        e.FirstCoord = int16_t(first);
+        e.NumCoords = int16_t(faces[i].size());
+        first += e.NumCoords;
+    }
+    FrameNode* prev = nullptr;
+    for (int k = 0; k < 2; ++k) {
+        FrameNode* node = NewFrameNode();
+        node->Steps = kSteps;
+        node->Instances = NewInstances(faceCount);
+        node->Coords = NewCoords(coords);
+        int p = 0;
+        for (int i = 0; i < int(faces.size()); ++i) {
+            node->Instances[i + 1] = InstanceEntry{1, int16_t(i % 7)};
+            for (const Coord& c : faces[i]) node->Coords[p++] = {int16_t(c.X + 24 * k), int16_t(c.Y - 16 * k)};
+        }
+        node->Prev = prev;
+        if (prev != nullptr) prev->Next = node; else FirstFrame = node;
+        prev = node;
+    }
+    ActivateAnimation(false);
+    AnimLoaded = true;
+}
+
+struct Prepared {
+    MorphPoint* morph = nullptr;
+    DrawList list = nullptr;
+    int coords = 0;
+    double pixelsPerStep = 0;  // pixels stored, overdraw included
+};
+
+int DrawPagePixels() {
+    int n = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) n += pc::PlaneByte(x & 3, uint32_t(DrawPage) + y * 80 + (x >> 2)) != 0;
+    return n;
+}
+
+// The machine in the replay mode with the morph and draw list of frame 1,
+// as PlayAnimation prepares them.
+Prepared Prepare(Scene scene) {
+    pc::StartHeadless();
+    InitScreenModule();
+    InitDocument();
+    InitReplayModule();
+    BuildScene(scene);
+    EnterReplayMode();
+    Prepared p;
+    p.coords = Header.CoordCount;
+    PointBuffer = NewCoords(p.coords);
+    p.morph = static_cast<MorphPoint*>(pc::HeapAlloc(uint32_t(p.coords) * sizeof(MorphPoint)));
+    const FrameNode* a = FirstFrame;
+    const FrameNode* b = FirstFrame->Next;
+    for (int j = 0; j < p.coords; ++j) {
+        MorphPoint& m = p.morph[j];
+        m.StepX = (65536 / kSteps) * (b->Coords[j].X - a->Coords[j].X);
+        m.StepY = (65536 / kSteps) * (b->Coords[j].Y - a->Coords[j].Y);
+        m.StartX = (a->Coords[j].X + 160) * 65536;
+        m.StartY = (a->Coords[j].Y + 100) * 65536;
+    }
+    p.list = NewDrawList(Header.FaceCount);
+    BuildDrawList(p.list);
+    SortDrawList(p.list, a->Instances);
+
+    // Pixels stored per step, averaged over the steps of the frame: each
+    // face alone on a clear page.
+    int16_t one[2] = {1, 0};
+    double total = 0;
+    for (int k = 1; k <= kSteps; ++k) {
+        ResetMorph(p.morph, p.coords);
+        for (int s = 0; s < k; ++s) StepMorph(p.morph, p.coords);
+        for (int i = 1; i <= p.list[0]; ++i) {
+            one[1] = p.list[i];
+            ClearDrawPage();
+            DrawStep(one, a->Instances);
+            total += DrawPagePixels();
+        }
+    }
+    p.pixelsPerStep = total / kSteps;
+    ResetMorph(p.morph, p.coords);
+    return p;
+}
+
+void Release(Prepared& p) {
+    pc::HeapFree(p.morph, uint32_t(p.coords) * sizeof(MorphPoint));
+    FreeDrawList(p.list, Header.FaceCount);
+    FreeCoords(PointBuffer, p.coords);
+    FreeAnimation();
+}
+
+void Counters(benchmark::State& state, const Prepared& p) {
+    state.counters["faces"] = Header.FaceCount - 1;
+    state.counters["points"] = p.coords;
+    state.counters["pixels/step"] = p.pixelsPerStep;
+    state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// One playback step as the loop runs it.
+void BM_PlaybackStep(benchmark::State& state) {
+    Prepared p = Prepare(Scene(state.range(0)));
+    const InstanceEntry* instances = FirstFrame->Instances;
+    int k = 0;
+    for (auto _ : state) {
+        if (++k > kSteps) {
+            ResetMorph(p.morph, p.coords);
+            k = 1;
+        }
+        ClearDrawPage();
+        StepMorph(p.morph, p.coords);
+        DrawStep(p.list, instances);
+    }
+    Counters(state, p);
+    Release(p);
+}
+
+// The floor: clear the page, then store the same number of pixels as whole
+// bytes (all four planes) in 80-byte rows with 32-bit block stores.
+void BM_ClearAndStoreSamePixels(benchmark::State& state) {
+    Prepared p = Prepare(Scene(state.range(0)));
+    const uint32_t bytes = uint32_t(p.pixelsPerStep / 4);
+    for (auto _ : state) {
+        ClearDrawPage();  // leaves the map mask at all four planes
+        uint32_t left = bytes, row = 0;
+        while (left > 0) {
+            const uint32_t n = left < 80 ? left : 80;
+            pc::VideoFill32(DrawPage + RowOffset[row], 0x2A2A2A2Au, n / 4);
+            for (uint32_t b = n & ~3u; b < n; ++b) pc::VideoWrite8(DrawPage + RowOffset[row] + b, 0x2A);
+            left -= n;
+            row = (row + 1) % 200;
+        }
+    }
+    Counters(state, p);
+    Release(p);
+}
+
+// Just the point advance: 600 fixed-point adds a step.
+void BM_StepMorphOnly(benchmark::State& state) {
+    Prepared p = Prepare(Scene(state.range(0)));
+    int k = 0;
+    for (auto _ : state) {
+        if (++k > kSteps) {
+            ResetMorph(p.morph, p.coords);
+            k = 1;
+        }
+        StepMorph(p.morph, p.coords);
+        benchmark::DoNotOptimize(PointBuffer[0]);
+    }
+    Counters(state, p);
+    Release(p);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlaybackStep)->Arg(int(Scene::Triangles))->Arg(int(Scene::BigPolygons))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClearAndStoreSamePixels)
+    ->Arg(int(Scene::Triangles))
+    ->Arg(int(Scene::BigPolygons))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepMorphOnly)->Arg(int(Scene::Triangles))->Arg(int(Scene::BigPolygons))->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
