@@ -176,10 +176,13 @@ public:
         lastPollEnd_ = HostClock::now();
     }
 
-    // Retrace waits and the like: sleep, then let the machine catch up.
+    // Retrace waits and the like: sleep, then move the machine to exactly
+    // that time. The host wakes a little late, later than a retrace lasts
+    // (76 clocks, 64 microseconds): catching up with the host clock here
+    // would miss every retrace. The next Idle or Poll catches up.
     void WaitUntil(int64_t time) override {
         SleepUntil(time);
-        detail::AdvanceTo(std::max(time, HostNow()));
+        detail::AdvanceTo(time);
         if (HostClock::now() - lastPump_ >= kPumpInterval) PumpEvents();
         PresentIfRetracePassed();
     }

@@ -10,7 +10,8 @@
 // displayed picture as REFn.PNG into the current directory, 'm' moves the
 // pointer to (320, 175), 'v' switches between the 640 x 350 and the
 // 320 x 200 mode, 'h' follows the pointer while the left button is held,
-// polling the mouse without idling (as drag loops do).
+// polling the mouse without idling (as drag loops do), 't' waits for 35
+// retraces (start and end of each) and tells how many refreshes passed.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -161,6 +162,13 @@ int main(int argc, char** argv) {
                 } while ((state & 1) != 0);
                 std::printf("held until %d %d\n%ld polls\n", x, y, polls);
                 std::fflush(stdout);
+            } else if (ch == 't') {
+                int64_t start = pc::Now();
+                for (int i = 0; i < 35; ++i) {
+                    pc::WaitRetraceStart();
+                    pc::WaitRetraceEnd();
+                }
+                Say("35 retraces in %d refreshes", static_cast<int>((pc::Now() - start) / pc::kRefreshClocks));
             } else if (ch == 'v') {
                 replayMode = !replayMode;
                 pc::MouseHide();

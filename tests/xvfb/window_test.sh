@@ -263,6 +263,16 @@ fi
 xdotool click 1
 expect "press 0 320 175 shift 0"
 
+# Retrace waits: each catches the next retrace (a wait that wakes after the
+# short retrace pulse is over would miss it and go on to the next).
+mark
+xdotool key t
+expect "key 116 shift 0"
+for _ in $(seq 200); do since_mark | grep -q "^35 retraces" && break; sleep 0.05; done
+refreshes=$(since_mark | sed -n 's/^35 retraces in \([0-9]*\) refreshes$/\1/p')
+echo "35 retraces in ${refreshes:-?} refreshes"
+if [ -z "$refreshes" ] || [ "$refreshes" -gt 35 ]; then fail "retrace waits missed retraces"; fi
+
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 hz=$(getconf CLK_TCK)
 
