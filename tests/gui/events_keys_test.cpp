@@ -130,10 +130,13 @@ TEST_F(EventTest, EditingKeys) {
         {"number: smallest", NumberField, 11, "-214748364", "8", "-2147483648", INT32_MIN, 12},
         {"number: leading blanks", NumberField, 5, "  4", "2", "  42", 42, 5},
         {"number: blank inside", NumberField, 5, "4 ", "2", "4 2", 0, 4},
+        {"number: forty digits", NumberField, 40, std::string(39, '9'), "9", std::string(40, '9'), 0, 41},
         {"text: Home", TextField, 5, "abcd", "^X", "Xabcd", 0, 2},
         {"text: Home, End", TextField, 5, "abcd", "^$X", "abcdX", 0, 6},
         {"text: Left", TextField, 5, "abcd", "<X", "abcXd", 0, 5},
         {"text: Left stops at the start", TextField, 5, "abcd", "<<<<<<X", "Xabcd", 0, 2},
+        {"text: Left at the start", TextField, 5, "abcd", "<<<<<", "abcd", 0, 1},
+        {"text: Right at the end", TextField, 5, "abcd", ">", "abcd", 0, 5},
         {"text: Right", TextField, 5, "abcd", "^>X", "aXbcd", 0, 3},
         {"text: Right stops at the end", TextField, 5, "abcd", ">>X", "abcdX", 0, 6},
         {"text: Delete", TextField, 5, "abcd", "^~", "bcd", 0, 1},
@@ -198,8 +201,10 @@ TEST_F(EventTest, PressInAFieldPlacesTheCursor) {
         EXPECT_EQ(field->text, c.text);
         EXPECT_EQ(Gui->cursor, c.cursor + 1);
         EXPECT_EQ(field->state, 1);
+        // Only the new position is underlined.
         for (int column = 0; column < 8; ++column) {
             EXPECT_EQ(UnderlinePixel(window, field, c.cursor + 1, column), 1) << column;
+            EXPECT_EQ(UnderlinePixel(window, field, c.cursor, column), 7) << column;
         }
     }
 }

@@ -46,6 +46,13 @@ TEST_F(EventTest, ButtonActsOnlyWhenReleasedOverItself) {
          },
          {}},
         {"close button", [](Control*) { pc::Input().At(500).Click(SX(5), SY(5)); }, {{CloseRequest, -2}}},
+        {"last column and row of the button",
+         [](Control* b) { pc::Input().At(500).Click(SX(b->x + b->width - 1), SY(b->y + b->height - 1)); },
+         {{Activated, 1}}},
+        {"just right of the button",
+         [](Control* b) { pc::Input().At(500).Click(SX(b->x + b->width), CY(b)); }, {{MouseDown, 0}, {MouseUp, 0}}},
+        {"just below the button",
+         [](Control* b) { pc::Input().At(500).Click(CX(b), SY(b->y + b->height)); }, {{MouseDown, 0}, {MouseUp, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,12 +251,15 @@ TEST_F(EventTest, ToggleButtonsAloneFlipAndInAGroupStayOn) {
     b->group[0] = a->id;
     Show();
     pc::Input().At(500).Click(CX(single), CY(single)).At(600).Click(CX(single), CY(single));
-    pc::Input().At(700).Click(CX(a), CY(a)).At(800).Click(CX(b), CY(b));
-    std::vector<Seen> seen = Run();
-    Kinds expected = {{Toggled, 1}, {MouseUp, 1}, {Toggled, 1}, {MouseUp, 1},
-                      {Toggled, 2}, {MouseUp, 2}, {Toggled, 3}, {MouseUp, 3}};
-    EXPECT_EQ(KindIds(seen), expected);
+    pc::Input().At(700).Click(CX(a), CY(a));
+    Kinds expected = {{Toggled, 1}, {MouseUp, 1}, {Toggled, 1}, {MouseUp, 1}, {Toggled, 2}, {MouseUp, 2}};
+    EXPECT_EQ(KindIds(Run()), expected);
     EXPECT_EQ(single->state, 0);
+    EXPECT_EQ(a->state, 1);  // pressed while on: stays on
+    EXPECT_EQ(b->state, 0);
+    pc::Input().At(800).Click(CX(b), CY(b));
+    expected = {{Toggled, 3}, {MouseUp, 3}};
+    EXPECT_EQ(KindIds(Run()), expected);
     EXPECT_EQ(a->state, 0);
     EXPECT_EQ(b->state, 1);
 }
