@@ -204,9 +204,13 @@ void FlipPage() {
 }
 
 void SetTimerCount(uint16_t count) {
+    // The handler reprograms the channel itself: it must not come between
+    // the control word and the two bytes.
+    pc::DisableInterrupts();
     pc::PortOut(0x43, 0x36);  // channel 0, low byte then high byte, square wave
     pc::PortOut(0x40, uint8_t(count & 0xFF));
     pc::PortOut(0x40, uint8_t(count >> 8));
+    pc::EnableInterrupts();
 }
 
 void InstallTimer() {
