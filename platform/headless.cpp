@@ -125,19 +125,11 @@ void AddEvent(EventKind kind, int a = 0, int b = 0) {
 
 // Scan code of a character on the US keyboard (0 when it has no key).
 uint8_t ScanOfChar(uint8_t ch) {
-    static const char* const rows[] = {
-        "\0\0" "1234567890-=",  // 0-13: Esc is 1
-        "qwertyuiop[]",         // 16-27
-        "asdfghjkl;'`",         // 30-41
-        "\\zxcvbnm,./",         // 43-53
-    };
-    static const char* const shifted[] = {
-        "\0\0" "!@#$%^&*()_+",
-        "QWERTYUIOP{}",
-        "ASDFGHJKL:\"~",
-        "|ZXCVBNM<>?",
-    };
-    static const uint8_t firstScan[] = {0, 16, 30, 43};
+    // The four rows of character keys, plain and shifted, and the scan
+    // code of each row's first key.
+    static const char* const plain[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+    static const char* const shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+    static const uint8_t firstScan[] = {2, 16, 30, 43};
     switch (ch) {
     case 27: return 1;
     case 8: return 14;
@@ -147,11 +139,8 @@ uint8_t ScanOfChar(uint8_t ch) {
     default: break;
     }
     for (int row = 0; row < 4; ++row) {
-        int start = row == 0 ? 2 : 0;
-        const char* plain = rows[row];
-        const char* shift = shifted[row];
-        for (int i = start; plain[i] != 0; ++i) {
-            if (ch == static_cast<uint8_t>(plain[i]) || ch == static_cast<uint8_t>(shift[i]))
+        for (int i = 0; plain[row][i] != 0; ++i) {
+            if (ch == static_cast<uint8_t>(plain[row][i]) || ch == static_cast<uint8_t>(shifted[row][i]))
                 return static_cast<uint8_t>(firstScan[row] + i);
         }
     }

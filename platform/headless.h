@@ -68,7 +68,8 @@ int LastExitCode();
 void SetDate(uint16_t year, uint8_t month, uint8_t day);
 void AdvanceMs(int64_t ms);
 
-// Saves the current picture (with the cursor when asked) as a PNG file.
+// Saves the current picture (with the cursor when asked) as a PNG file,
+// creating its directory when needed.
 bool SaveScreenPng(const std::string& hostPath, bool withCursor = false);
 
 bool HeadlessActive();

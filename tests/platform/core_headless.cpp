@@ -1,11 +1,15 @@
 // The headless backend: scripted input in virtual time, idling, polling,
 // the end of the script, Halt and the start options.
+#include "platform/dos.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/png.h"
 #include "platform/timer.h"
+#include "platform/vga.h"
 #include "tests/platform/core_support.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -166,6 +170,9 @@ TEST_F(HeadlessTest, StartOptionsReachTheMachine) {
     options.heapBudget = 5000;
     options.startTicks = 1234;
     options.displayAvailable = false;
+    options.year = 1999;
+    options.month = 3;
+    options.day = 4;
     pc::Input().At(10).Key('a');
     pc::AdvanceMs(20);
     pc::StartHeadless(options);
@@ -178,11 +185,45 @@ TEST_F(HeadlessTest, StartOptionsReachTheMachine) {
     std::string reason;
     EXPECT_FALSE(pc::detail::CurrentBackend().OpenDisplay(reason));
     EXPECT_EQ(reason, "no display (headless option)");
+    uint16_t year;
+    uint8_t month, day, dayOfWeek;
+    pc::DosGetDate(year, month, day, dayOfWeek);
+    EXPECT_EQ(year, 1999);
+    EXPECT_EQ(month, 3);
+    EXPECT_EQ(day, 4);
+    pc::SetDate(2000, 1, 2);
+    pc::DosGetDate(year, month, day, dayOfWeek);
+    EXPECT_EQ(year * 10000 + month * 100 + day, 20000102);
 
     pc::StartHeadless();
     EXPECT_FALSE(pc::KeyAvailable());  // the key of the earlier run is gone
     EXPECT_EQ(pc::CpuClass(), 2);
     EXPECT_TRUE(pc::detail::CurrentBackend().OpenDisplay(reason));
+}
+
+TEST_F(HeadlessTest, ScreenPngHoldsThePictureWithOrWithoutTheCursor) {
+    pc::BiosSetVideoMode(0x13);
+    pc::BiosSetDacRegister(1, 63, 0, 0);
+    for (uint32_t x = 0; x < 320; x += 3) pc::VideoWrite8(100 * 320 + x, 1);
+    int16_t buttons;
+    pc::MouseReset(buttons);
+    pc::MouseShow();
+    pc::MouseSetPosition(20, 20);
+    const std::string dir = std::string(TEST_OUTPUT_DIR) + "/core_new_dir";
+    std::filesystem::remove_all(dir);
+    for (bool withCursor : {false, true}) {
+        SCOPED_TRACE(withCursor);
+        const std::string path = dir + (withCursor ? "/cursor.png" : "/plain.png");
+        ASSERT_TRUE(pc::SaveScreenPng(path, withCursor));
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(pc::ReadPng(path, width, height, pixels));
+        EXPECT_EQ(width, pc::ScreenWidth());
+        EXPECT_EQ(height, pc::ScreenHeight());
+        EXPECT_EQ(pixels, pc::ScreenRGB(withCursor));
+        EXPECT_EQ(pixels[100 * 320 + 3], 0xFF0000u);
+    }
+    EXPECT_NE(pc::ScreenRGB(true), pc::ScreenRGB(false));
 }
 
 }  // namespace
