@@ -199,6 +199,17 @@ public:
                 reason = SDL_GetError();
                 return false;
             }
+            // Without a display SDL falls back to drivers that show nothing;
+            // a program nobody can see would wait for input for ever. (They
+            // stay available when asked for by name.)
+            const char* driver = SDL_GetCurrentVideoDriver();
+            const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+            std::string name = driver != nullptr ? driver : "";
+            if ((name == "offscreen" || name == "dummy") && (asked == nullptr || name != asked)) {
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                reason = "no display to open a window on (only SDL's " + name + " video driver is available)";
+                return false;
+            }
         }
         Size size = kWindowSizes[std::size(kWindowSizes) - 1];
         SDL_Rect usable;

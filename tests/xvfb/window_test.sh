@@ -61,6 +61,15 @@ mark() {
 }
 since_mark() { tail -n +"$((marked + 1))" "$log"; }
 
+# Without a display the graphics start fails with the program's own line
+# (and SDL's reason on standard error) instead of running invisibly.
+nodisplay=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$demo" 2>"$work/nodisplay.txt")
+code=$?
+if [ "$nodisplay" != "BGI error..." ] || [ "$code" -ne 0 ]; then
+  fail "without a display: '$nodisplay', exit code $code"
+  cat "$work/nodisplay.txt"
+fi
+
 "$demo" >"$log" 2>"$work/err.txt" &
 pid=$!
 
