@@ -257,6 +257,7 @@ public:
         SDL_PumpEvents();
         SDL_FlushEvent(SDL_MOUSEMOTION);
         SDL_Rect r = PictureRect();
+        if (r.w <= 0 || r.h <= 0) return;
         float scale = OutputScale();
         int wx = static_cast<int>((r.x + (x + 0.5) * r.w / kPointerWidth) / scale);
         int wy = static_cast<int>((r.y + (y + 0.5) * r.h / kPointerHeight) / scale);
@@ -506,6 +507,7 @@ private:
     void Pointer(int wx, int wy) {
         if (window_ == nullptr) return;
         SDL_Rect r = PictureRect();
+        if (r.w <= 0 || r.h <= 0) return;  // minimised
         float scale = OutputScale();
         float ox = static_cast<float>(wx) * scale;
         float oy = static_cast<float>(wy) * scale;
