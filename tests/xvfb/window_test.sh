@@ -117,8 +117,11 @@ for point in "100 50" "0 0" "639 349" "321 174"; do
 done
 
 # In a window of another shape the picture has bars at the sides (or at
-# the top and bottom); the mapping goes through the picture alone.
-for size in "1000 600" "900 1000"; do
+# the top and bottom); the mapping goes through the picture alone. (Sizes
+# that fit an 800 x 600 screen, with a picture at least 640 x 350.)
+width0=$WIDTH
+height0=$HEIGHT
+for size in "760 500" "660 580"; do
   set -- $size
   xdotool windowsize "$wid" "$1" "$2"
   for _ in $(seq 50); do
@@ -139,14 +142,12 @@ xdotool mousemove --window "$wid" 0 $((ry - 10))
 sleep 0.1
 xdotool click 1
 expect "release 0 0 0 shift 0"
-xdotool windowsize "$wid" 1280 960
+xdotool windowsize "$wid" "$width0" "$height0"
 for _ in $(seq 50); do
   picture
-  [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 960 ] && break
+  [ "$WIDTH" = "$width0" ] && [ "$HEIGHT" = "$height0" ] && break
   sleep 0.1
 done
-# (A smaller screen than the test's gives a smaller window; fine.)
-picture
 
 # Right button.
 xdotool mousemove --window "$wid" "$(wx 200)" "$(wy 300)"
