@@ -376,6 +376,14 @@ void ShowWindow(Window* window) {
     if (save) {
         uint32_t size = gfx::ImageSize(window->x, window->y, x2, y2);
         if (pc::MaxAvail() < size) {
+            // This window is not on the stack yet, so closing the screen
+            // would not free it; do it here before the program ends.
+            for (Control* c = window->firstControl; c != nullptr;) {
+                Control* next = c->next;
+                delete c;
+                c = next;
+            }
+            delete window;
             CloseScreen();
             pc::TextWriteLine("Error: Memory exhaustion...");
             pc::Halt(1);

@@ -234,7 +234,7 @@ TEST_F(KinoraTest, AddFrameCopiesOrMorphsAfterTheCurrentFrame) {
     FrameNode* oldFourth = third->Next;
     pc::Input().At(100).Key('n');
     AddFrame();
-    EXPECT_EQ(Header.FrameCount, 6);
+    EXPECT_EQ(int(Header.FrameCount), 6);
     EXPECT_EQ(CurrentFrameNo, 3);
     EXPECT_EQ(CurrentFrame, third);
     FrameNode* added = third->Next;
@@ -243,8 +243,8 @@ TEST_F(KinoraTest, AddFrameCopiesOrMorphsAfterTheCurrentFrame) {
     EXPECT_EQ(oldFourth->Prev, added);
     EXPECT_EQ(FrameAt(5), oldFourth);
     for (int j = 0; j < 3; ++j) {
-        EXPECT_EQ(added->Coords[j].X, third->Coords[j].X);
-        EXPECT_EQ(added->Coords[j].Y, third->Coords[j].Y);
+        EXPECT_EQ(int(added->Coords[j].X), int(third->Coords[j].X));
+        EXPECT_EQ(int(added->Coords[j].Y), int(third->Coords[j].Y));
     }
     EXPECT_EQ(PlayStart, 4);
     EXPECT_EQ(PlayEnd, 6);
@@ -259,17 +259,17 @@ TEST_F(KinoraTest, AddFrameCopiesOrMorphsAfterTheCurrentFrame) {
     pc::Input().After(300).Key('y');
     AddFrame();
     FrameNode* mid = third->Next;
-    EXPECT_EQ(mid->Coords[0].X, 3);
-    EXPECT_EQ(mid->Coords[0].Y, 5);
-    EXPECT_EQ(mid->Coords[1].X, -3);
-    EXPECT_EQ(mid->Coords[1].Y, -4);
+    EXPECT_EQ(int(mid->Coords[0].X), 3);
+    EXPECT_EQ(int(mid->Coords[0].Y), 5);
+    EXPECT_EQ(int(mid->Coords[1].X), -3);
+    EXPECT_EQ(int(mid->Coords[1].Y), -4);
 
     // On the last frame nothing is asked.
     MakeCurrentFrame(Header.FrameCount);
     const int dialogs = seen.dialogs;
     AddFrame();
     EXPECT_EQ(seen.dialogs, dialogs);
-    EXPECT_EQ(Header.FrameCount, 8);
+    EXPECT_EQ(int(Header.FrameCount), 8);
     EXPECT_EQ(pc::PendingInput(), 0);
     CloseWindow(MainWindow);
 }
@@ -279,7 +279,7 @@ TEST_F(KinoraTest, AddFrameRefusals) {
     OpenMainWindow();
     pc::Input().At(100).Key(13);
     AddFrame();
-    EXPECT_EQ(Header.FrameCount, 500);
+    EXPECT_EQ(int(Header.FrameCount), 500);
     EXPECT_EQ(seen.dialogs, 1);
 
     // Less free memory than 4 C + 18 + 3 F + 10000 bytes: no frame is
@@ -298,7 +298,7 @@ TEST_F(KinoraTest, AddFrameRefusals) {
     } catch (const pc::ProgramExit& e) {
         EXPECT_EQ(e.code, 1);
     }
-    EXPECT_EQ(Header.FrameCount, 2);
+    EXPECT_EQ(int(Header.FrameCount), 2);
     EXPECT_EQ(FirstFrame->Next->Next, nullptr);
     EXPECT_NE(pc::TextOutput().find("Error: Memory exhaustion..."), std::string::npos);
     MainWindow = nullptr;
@@ -330,11 +330,11 @@ TEST_F(KinoraTest, DeleteFrameUnlinksAndClampsThePlayRange) {
         const uint32_t before = pc::HeapUsed();
         pc::Input().After(200).Key('y');
         DeleteFrame();
-        EXPECT_EQ(Header.FrameCount, c.frames - 1);
+        EXPECT_EQ(int(Header.FrameCount), c.frames - 1);
         EXPECT_EQ(CurrentFrameNo, c.expectNo);
         EXPECT_EQ(CurrentFrame, FrameAt(c.expectNo));
         EXPECT_EQ(CurrentCoords, CurrentFrame->Coords);
-        EXPECT_EQ(CurrentFrame->Coords[0].X, c.expectFirstX);
+        EXPECT_EQ(int(CurrentFrame->Coords[0].X), c.expectFirstX);
         EXPECT_EQ(FirstFrame->Prev, nullptr);
         EXPECT_EQ(FrameAt(Header.FrameCount)->Next, nullptr);
         EXPECT_EQ(PlayStart, c.expectStart);
@@ -347,7 +347,7 @@ TEST_F(KinoraTest, DeleteFrameUnlinksAndClampsThePlayRange) {
     OpenMainWindow();
     pc::Input().After(200).Key(13);
     DeleteFrame();
-    EXPECT_EQ(Header.FrameCount, 1);
+    EXPECT_EQ(int(Header.FrameCount), 1);
     EXPECT_EQ(pc::PendingInput(), 0);
     CloseWindow(MainWindow);
 }
@@ -362,17 +362,17 @@ TEST_F(KinoraTest, CopyFromFrameTakesPointsOnly) {
     // Type 1 into the number box and accept.
     pc::Input().At(200).Key(8).After(30).Text("1").After(30).Key(13);
     CopyFromFrame();
-    EXPECT_EQ(CurrentFrame->Coords[0].X, 1);
-    EXPECT_EQ(CurrentFrame->Instances[1].Visible, 0);
-    EXPECT_EQ(CurrentFrame->Instances[1].Z, 7);
-    EXPECT_EQ(UndoCoords[0].X, undoX);
+    EXPECT_EQ(int(CurrentFrame->Coords[0].X), 1);
+    EXPECT_EQ(int(CurrentFrame->Instances[1].Visible), 0);
+    EXPECT_EQ(int(CurrentFrame->Instances[1].Z), 7);
+    EXPECT_EQ(int(UndoCoords[0].X), undoX);
     EXPECT_EQ(pc::PendingInput(), 0);
 
     // Its own number changes nothing.
     MakeCurrentFrame(2);
     pc::Input().After(300).Key(13);
     CopyFromFrame();
-    EXPECT_EQ(CurrentFrame->Coords[0].X, 2);
+    EXPECT_EQ(int(CurrentFrame->Coords[0].X), 2);
     EXPECT_EQ(pc::PendingInput(), 0);
     CloseWindow(MainWindow);
 }

@@ -126,9 +126,9 @@ TEST_F(AnimFileTest, RootAndTriangleIs910BytesAndLoadsBackIdentical) {
     EXPECT_EQ(0, std::memcmp(FirstFrame->Instances, inst.data(), inst.size()));
     EXPECT_EQ(0, std::memcmp(FirstFrame->Coords, pts.data(), pts.size()));
     EXPECT_EQ(FirstFrame->Steps, 8);
-    EXPECT_EQ(Header.SaveYear, 2027);
-    EXPECT_EQ(Header.SaveMonth, 3);
-    EXPECT_EQ(Header.SaveDay, 9);
+    EXPECT_EQ(int(Header.SaveYear), 2027);
+    EXPECT_EQ(int(Header.SaveMonth), 3);
+    EXPECT_EQ(int(Header.SaveDay), 9);
     EXPECT_EQ(CurrentFrameNo, 1);
     EXPECT_EQ(PlayStart, 1);
     EXPECT_EQ(PlayEnd, 1);
@@ -238,8 +238,8 @@ TEST_F(AnimFileTest, LimitsAreAcceptedExactly) {
     }
     specs[198].points.insert(specs[198].points.end(), {{1, 1}, {2, 2}, {3, 3}});
     BuildTestAnimation(specs, 500);
-    ASSERT_EQ(Header.FaceCount, 200);
-    ASSERT_EQ(Header.CoordCount, 600);
+    ASSERT_EQ(int(Header.FaceCount), 200);
+    ASSERT_EQ(int(Header.CoordCount), 600);
     SaveAnimation(nullptr, Dos("MAX.ANI"));
     FreeAnimation();
     const Bytes max = ReadHost(Host("MAX.ANI"));
@@ -247,7 +247,7 @@ TEST_F(AnimFileTest, LimitsAreAcceptedExactly) {
     bool done = false;
     LoadBytes(max, done);
     EXPECT_TRUE(done);
-    EXPECT_EQ(Header.FrameCount, 500);
+    EXPECT_EQ(int(Header.FrameCount), 500);
 
     // Not enough memory for the estimate: refused before anything is read.
     FreeAnimation();
@@ -289,7 +289,7 @@ TEST_F(AnimFileTest, QuestionsAndEarlyErrorsKeepTheOpenAnimation) {
     pc::Input().After(300).Key('y');
     LoadAnimation(nullptr, Dos("GOOD.ANI"), done, changed);
     EXPECT_TRUE(done);
-    EXPECT_EQ(Header.FrameCount, 3);
+    EXPECT_EQ(int(Header.FrameCount), 3);
     EXPECT_EQ(pc::PendingInput(), 0);
 }
 
@@ -317,7 +317,7 @@ TEST_F(AnimFileTest, OverwriteRefusedOrFailingLeavesOldFileAndDocument) {
     EXPECT_EQ(ReadHost(Host("KEEP.ANI")), old);
     EXPECT_FALSE(pc::DosFileExists(Dos("KEEP.ANI.$$$")));
     EXPECT_TRUE(AnimLoaded);
-    EXPECT_EQ(Header.FaceCount, 2);
+    EXPECT_EQ(int(Header.FaceCount), 2);
     EXPECT_EQ(pc::PendingInput(), 0);
 
     // A target directory that does not exist.

@@ -373,8 +373,9 @@ TEST_F(WindowTest, NoMemoryForTheBackgroundEndsTheProgram) {
     EXPECT_FALSE(ScreenOpen);
     EXPECT_EQ(Gui, nullptr);
     EXPECT_EQ(pc::BiosGetVideoMode(), 0x03);
-    EXPECT_EQ(pc::HeapUsed(), heapAtStart);  // the window below was closed and freed
-    FreeUnshownWindow(w);
+    // The window below was closed and freed; the one that failed to show
+    // was freed too (the leak checker of the sanitizer build sees it).
+    EXPECT_EQ(pc::HeapUsed(), heapAtStart);
 }
 
 }  // namespace
