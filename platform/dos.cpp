@@ -5,8 +5,14 @@
 // working directory is never changed) and then translated component by
 // component: a component that exists with exactly the given name is taken
 // as is, otherwise the first entry of the host directory (in byte order)
-// that differs from it only in case. Components that do not exist at all
-// are kept as given, so that new files get the name the program chose.
+// that differs from it only in case, otherwise the entry whose short alias
+// it names (ignoring case). Components that do not exist at all are kept as
+// given, so that new files get the name the program chose.
+//
+// Programs see every host name as a DOS name: a valid 8.3 name as it is, any
+// other under an alias such as "DOCUME~1" that is computed from the
+// directory's listing whenever it is needed. Nothing is stored, so the
+// numbers stay the same as long as the directory's long names do.
 #include "platform/dos.h"
 
 #include <dirent.h>
@@ -19,6 +25,8 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/internal.h"
@@ -45,19 +53,15 @@ std::string Backslashes(std::string path) {
     return path;
 }
 
-// The host's working directory as a directory of drive C: without the drive.
-std::string HostWorkingDir() {
-    std::vector<char> buf(PATH_MAX + 1);
-    if (!getcwd(buf.data(), buf.size())) return "\\";
-    std::string cwd = buf.data();
-    return cwd.size() > 1 ? Backslashes(cwd) : "\\";
-}
+// The host's working directory as a directory of drive C: without the
+// drive, in DOS names (defined with the paths below).
+std::string DosWorkingDir();
 
 OpenFile g_files[kMaxOpenFiles];
 int g_pendingError = kDosOk;
-// Current directory of drive C: without the drive, always starting with
-// "\" and without a trailing "\" except at the root.
-std::string g_currentDir = HostWorkingDir();
+// Current directory of drive C: without the drive, in DOS names, always
+// starting with "\" and without a trailing "\" except at the root.
+std::string g_currentDir = DosWorkingDir();
 uint16_t g_fixedYear = 0;
 uint8_t g_fixedMonth = 0;
 uint8_t g_fixedDay = 0;
@@ -161,6 +165,113 @@ std::vector<std::string> ListDirectory(const std::string& hostDir) {
     return names;
 }
 
+// ---------------------------------------------------------------------------
+// Short names
+
+// A character DOS accepts in a name or an extension. Bytes above 127 are
+// refused too: a host name's UTF-8 bytes would show as strange characters
+// in the screen font and could not be typed.
+bool NameChar(unsigned char c) {
+    return c > ' ' && c < 127 && std::strchr("\"*+,./:;<=>?[\\]|", c) == nullptr;
+}
+
+// 1 to 8 name characters, optionally a dot and 1 to 3 extension characters.
+bool IsShortName(const std::string& s) {
+    const size_t dot = s.find('.');
+    const size_t baseLength = dot == std::string::npos ? s.size() : dot;
+    if (baseLength < 1 || baseLength > 8) return false;
+    if (dot != std::string::npos && (s.size() - dot - 1 < 1 || s.size() - dot - 1 > 3)) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (i != dot && !NameChar(static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
+
+// A piece of a long name as it appears in an alias: upper case, spaces and
+// dots dropped, any other refused character as "_" (one for each UTF-8
+// sequence, not for each of its bytes).
+std::string ShortPiece(const std::string& s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c == ' ' || c == '.') continue;
+        if (c >= 0x80) {
+            if ((c & 0xC0) != 0x80) out += '_';
+            continue;
+        }
+        out += NameChar(c) ? Upper(char(c)) : '_';
+    }
+    return out;
+}
+
+// What every alias of a long name starts and ends with: at most 6
+// characters of the name and the first 3 of the extension (the part after
+// the last dot). Leading dots of a host's hidden file are dropped, so
+// ".profile" becomes "PROFIL~1".
+struct AliasStem {
+    std::string base;
+    std::string ext;  // with its dot, or empty
+};
+
+AliasStem StemOf(const std::string& hostName) {
+    const size_t first = hostName.find_first_not_of('.');
+    const std::string rest = first == std::string::npos ? std::string() : hostName.substr(first);
+    const size_t dot = rest.rfind('.');
+    AliasStem stem;
+    stem.base = ShortPiece(rest.substr(0, dot)).substr(0, 6);
+    if (stem.base.empty()) stem.base = "_";
+    if (dot != std::string::npos) {
+        const std::string ext = ShortPiece(rest.substr(dot + 1)).substr(0, 3);
+        if (!ext.empty()) stem.ext = "." + ext;
+    }
+    return stem;
+}
+
+// "~N" after as much of the base as leaves the name at 8 characters.
+std::string AliasText(const AliasStem& stem, unsigned number) {
+    const std::string tail = "~" + std::to_string(number);
+    const size_t keep = tail.size() < 8 ? 8 - tail.size() : 0;
+    return stem.base.substr(0, keep) + tail + stem.ext;
+}
+
+// The DOS names of a directory's entries, given its host names in byte
+// order. Valid 8.3 names stay as they are; the others get "~1", "~2" ...
+// in that order, each the lowest number whose alias is not yet taken (by
+// a valid name, whatever its case, or by an earlier alias).
+std::vector<std::string> ShortNames(const std::vector<std::string>& hostNames) {
+    std::vector<std::string> result(hostNames.size());
+    std::unordered_set<std::string> taken;
+    for (size_t i = 0; i < hostNames.size(); ++i) {
+        if (!IsShortName(hostNames[i])) continue;
+        result[i] = hostNames[i];
+        std::string upper = hostNames[i];
+        for (char& c : upper) c = Upper(c);
+        taken.insert(upper);
+    }
+    // Names with the same stem try the same aliases in the same order, so
+    // each stem goes on from the last number it reached.
+    std::unordered_map<std::string, unsigned> lastNumber;
+    for (size_t i = 0; i < hostNames.size(); ++i) {
+        if (!result[i].empty()) continue;
+        const AliasStem stem = StemOf(hostNames[i]);
+        unsigned& number = lastNumber[stem.base + stem.ext];
+        std::string alias;
+        do {
+            alias = AliasText(stem, ++number);
+        } while (!taken.insert(alias).second);
+        result[i] = alias;
+    }
+    return result;
+}
+
+// The DOS name of an entry of a host directory; a name the directory does
+// not hold stays as it is.
+std::string DosNameIn(const std::string& hostDir, const std::string& name) {
+    if (IsShortName(name)) return name;
+    const std::vector<std::string> names = ListDirectory(hostDir);
+    const auto it = std::lower_bound(names.begin(), names.end(), name);
+    if (it == names.end() || *it != name) return name;
+    return ShortNames(names)[size_t(it - names.begin())];
+}
+
 bool HostExists(const std::string& hostPath) {
     struct stat st;
     return lstat(hostPath.c_str(), &st) == 0;
@@ -171,26 +282,61 @@ bool HostIsDirectory(const std::string& hostPath) {
     return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The host path of an absolute DOS path on C:. `names` receives the host's
-// names of the components.
-std::string Resolve(const DosPath& p, std::vector<std::string>* names = nullptr) {
+// The host path of an absolute DOS path on C:. `dosNames` receives the
+// components' DOS names (a missing one as given).
+std::string Resolve(const DosPath& p, std::vector<std::string>* dosNames = nullptr) {
     std::string host;
     for (const std::string& part : p.parts) {
         std::string chosen = part;
+        std::string dosName;
         if (!HostExists(host + "/" + part)) {
-            for (const std::string& candidate : ListDirectory(host)) {
-                if (SameIgnoringCase(candidate, part)) {
-                    chosen = candidate;
-                    break;
+            const std::vector<std::string> names = ListDirectory(host);
+            const auto sameCase = std::find_if(names.begin(), names.end(), [&](const std::string& candidate) {
+                return SameIgnoringCase(candidate, part);
+            });
+            if (sameCase != names.end()) {
+                chosen = *sameCase;
+            } else {
+                const std::vector<std::string> shorts = ShortNames(names);
+                for (size_t i = 0; i < names.size(); ++i) {
+                    if (SameIgnoringCase(shorts[i], part)) {
+                        chosen = names[i];
+                        dosName = shorts[i];
+                        break;
+                    }
                 }
             }
         }
+        if (dosNames) dosNames->push_back(dosName.empty() ? DosNameIn(host, chosen) : dosName);
         host += "/" + chosen;
-        if (names) names->push_back(chosen);
     }
     if (host.empty()) return "/";
     if (p.trailing) host += '/';
     return host;
+}
+
+std::string JoinDosDir(const std::vector<std::string>& names) {
+    std::string dir;
+    for (const std::string& name : names) dir += "\\" + name;
+    return dir.empty() ? "\\" : dir;
+}
+
+std::string DosWorkingDir() {
+    std::vector<char> buf(PATH_MAX + 1);
+    if (!getcwd(buf.data(), buf.size())) return "\\";
+    // Split at "/" only: a host name may hold a backslash (its alias will
+    // not).
+    DosPath cwd;
+    const std::string path = buf.data();
+    for (size_t start = 0; start < path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start) cwd.parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    std::vector<std::string> names;
+    Resolve(cwd, &names);
+    return JoinDosDir(names);
 }
 
 std::string ParentOf(const std::string& hostPath) {
@@ -360,8 +506,13 @@ void CollectEntries(SearchCache& search) {
                 search.entries.push_back({dots, kAttrDirectory, time, 0});
         }
     }
-    for (const std::string& name : ListDirectory(search.dir)) {
-        if (!NameMatches(search.pattern, name)) continue;
+    // Entries are reported and matched by their DOS names, in the byte
+    // order of their host names.
+    const std::vector<std::string> names = ListDirectory(search.dir);
+    const std::vector<std::string> shorts = ShortNames(names);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        if (!NameMatches(search.pattern, shorts[i])) continue;
         const std::string host = base + "/" + name;
         struct stat st;
         if (stat(host.c_str(), &st) != 0) continue;  // e.g. a dangling link
@@ -379,7 +530,7 @@ void CollectEntries(SearchCache& search) {
         if (!accepts(attr)) continue;
         // The owner may not write: the file's own read-only attribute.
         if ((st.st_mode & S_IWUSR) == 0) attr |= kAttrReadOnly;
-        search.entries.push_back({name, attr, PackTime(st.st_mtime), size});
+        search.entries.push_back({shorts[i], attr, PackTime(st.st_mtime), size});
     }
     search.valid = true;
 }
@@ -604,9 +755,7 @@ int DosChangeDir(const std::string& path) {
     std::vector<std::string> names;
     std::string host = Resolve(target, &names);
     if (!HostIsDirectory(host)) return kDosPathNotFound;
-    std::string dir;
-    for (const std::string& name : names) dir += "\\" + name;
-    g_currentDir = dir.empty() ? "\\" : dir;
+    g_currentDir = JoinDosDir(names);
     return kDosOk;
 }
 
@@ -642,7 +791,7 @@ void DosReset() {
     }
     g_pendingError = kDosOk;
     g_search = SearchCache();
-    g_currentDir = HostWorkingDir();
+    g_currentDir = DosWorkingDir();
 }
 
 void DosSetFixedDate(uint16_t year, uint8_t month, uint8_t day) {

@@ -3,9 +3,27 @@
 // the BIOS equipment word.
 //
 // Paths are DOS-style. Drive C: is the host's root directory; "\" (and on
-// input "/") separates. A path component that does not exist with exactly
-// the given name is matched case-insensitively against the host directory.
-// There are no other drives and no diskette drives.
+// input "/") separates. There are no other drives and no diskette drives.
+//
+// Names are DOS names. A host name that is a valid 8.3 name (1 to 8
+// characters, optionally a dot and 1 to 3 more, none of them a space, a
+// byte above 127 or one of " * + , / : ; < = > ? [ \ ] |, not starting with
+// a dot) is shown as it is, in the host's case. Any other host name is shown
+// under a short alias, as DOS did for long names: upper case, spaces and
+// dots dropped, other refused characters turned into "_", at most 6
+// characters of the name, "~" and a number, and the first 3 characters
+// after the last dot as the extension ("Documents" is DOCUME~1, "my
+// animation.ani" MYANIM~1.ANI, ".profile" PROFIL~1). Within a directory
+// the long names are numbered in the byte order of their host names, each
+// taking the lowest number whose alias no valid name (in any case) and no
+// earlier alias holds; numbers of more digits leave fewer name characters.
+// The aliases are derived from the directory's listing, not stored: adding
+// or removing long names can renumber them.
+//
+// A path component is looked up as the host name it gives exactly, else as
+// a host name differing only in case, else as an alias (in any case).
+// Components that name nothing are kept as given: creating a file uses the
+// name the program chose.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -55,25 +73,27 @@ struct SearchRec {
     uint8_t attr = 0;
     uint32_t time = 0;
     uint32_t size = 0;
-    std::string name;
+    std::string name;  // the DOS name (an alias for a long host name)
     // State of the search (internal).
     std::string dir;
     std::string pattern;
     uint8_t mask = 0;
     uint32_t next = 0;
 };
-// DOS matching: case-insensitive; "*" and "?" work within the name and
-// within the extension; a pattern without a dot matches only names without
-// an extension ("." and ".." count as such); plain files always match the
-// mask, directories only with kAttrDirectory, hidden files (dot-files on
-// the host) only with kAttrHidden. Returns 0 or a DosError (2, 3, 18).
+// DOS matching against the DOS names: case-insensitive; "*" and "?" work
+// within the name and within the extension; a pattern without a dot
+// matches only names without an extension ("." and ".." count as such);
+// plain files always match the mask, directories only with kAttrDirectory,
+// hidden files (dot-files on the host) only with kAttrHidden. Returns 0 or
+// a DosError (2, 3, 18).
 int DosFindFirst(const std::string& pattern, uint8_t mask, SearchRec& rec);
 int DosFindNext(SearchRec& rec);
 
 // Drives: 0 = current, 1 = A:, 2 = B:, 3 = C: ...
 uint8_t DosCurrentDrive();  // 3 = C:
 // Full current directory of a drive, "C:\DIR\SUB" (no trailing backslash
-// except at the root, "C:\"). Empty for a drive that does not exist.
+// except at the root, "C:\"), in DOS names. Drive C: starts in the host's
+// working directory. Empty for a drive that does not exist.
 std::string DosGetCurrentDir(uint8_t drive);
 // Makes the directory current (and its drive, when it names one). "X:"
 // alone makes drive X current. Returns 0 or a DosError (3, 15).
@@ -81,10 +101,12 @@ int DosChangeDir(const std::string& path);
 // Directory part up to and including the last "\" or drive colon, name,
 // extension from the last dot (dot included).
 void DosSplitPath(const std::string& path, std::string& dir, std::string& name, std::string& ext);
-// Full path: drive, current directory of that drive for relative paths,
-// "." and ".." resolved, "/" turned into "\". A trailing "\" is kept.
+// Full path: drive, current directory of that drive (in DOS names) for
+// relative paths, "." and ".." resolved, "/" turned into "\". A trailing
+// "\" is kept. The text is not looked up otherwise.
 std::string DosExpandPath(const std::string& path);
-// The host path a DOS path stands for (after the case-insensitive match).
+// The real host path a DOS path stands for (after the matches of case and
+// aliases).
 std::string DosToHostPath(const std::string& path);
 
 // BIOS equipment word (interrupt 11h): bit 0 diskette drives present,

@@ -17,7 +17,9 @@ class DosTest : public ::testing::Test {
 protected:
     void SetUp() override {
         pc::StartHeadless();
-        char name[] = "/tmp/dostest_XXXXXX";
+        // A valid 8.3 name, so that the DOS names of its paths are the
+        // host's names.
+        char name[] = "/tmp/dtXXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         host_ = name;
         dos_ = "C:" + Backslashed(host_);
@@ -49,6 +51,6 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::string host_;  // e.g. /tmp/dostest_ab12cd
-    std::string dos_;   // e.g. C:\tmp\dostest_ab12cd
+    std::string host_;  // e.g. /tmp/dtab12cd
+    std::string dos_;   // e.g. C:\tmp\dtab12cd
 };

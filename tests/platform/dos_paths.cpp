@@ -11,10 +11,12 @@ namespace {
 using DosPaths = DosTest;
 
 TEST_F(DosPaths, StartsInTheHostsWorkingDirectory) {
+    // Its long components appear as aliases (see dos_alias.cpp), which
+    // lead back to it.
     char cwd[PATH_MAX];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    std::string expected = std::string(cwd) == "/" ? "C:\\" : "C:" + Backslashed(cwd);
-    EXPECT_EQ(pc::DosGetCurrentDir(0), expected);
+    const std::string expected = pc::DosGetCurrentDir(0);
+    EXPECT_EQ(pc::DosToHostPath(expected), cwd);
     EXPECT_EQ(pc::DosGetCurrentDir(3), expected);
     // A change of directory does not outlive a reset of the machine.
     ASSERT_EQ(pc::DosChangeDir(Dos()), 0);

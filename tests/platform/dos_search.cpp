@@ -58,9 +58,11 @@ TEST_F(DosSearch, MatchingTable) {
         {"*", kAttrArchive, {"README", "a"}},
         {"*", 0, {"README", "a"}},  // plain files match any mask
         {"*.", kAttrDirectory, {".", "..", "README", "Sub", "a"}},
-        {"*.*", kAttrArchive, {"README", "Walk.ANI", "a", "archive.tar.gz", "notes.txt", "run.ani"}},
+        // Names that are no 8.3 names appear as their aliases, in the
+        // order of the host's names.
+        {"*.*", kAttrArchive, {"README", "Walk.ANI", "a", "ARCHIV~1.GZ", "notes.txt", "run.ani"}},
         {"*.*", kAttrDirectory,
-         {".", "..", "README", "Sub", "Walk.ANI", "a", "archive.tar.gz", "data.dir", "notes.txt", "run.ani"}},
+         {".", "..", "README", "Sub", "Walk.ANI", "a", "ARCHIV~1.GZ", "data.dir", "notes.txt", "run.ani"}},
         {"*.ANI", kAttrArchive, {"Walk.ANI", "run.ani"}},
         {"*.ani", kAttrArchive | kAttrDirectory, {"Walk.ANI", "run.ani"}},
         {"*.DIR", kAttrArchive, {"#18"}},  // a directory needs the directory bit
@@ -68,8 +70,9 @@ TEST_F(DosSearch, MatchingTable) {
         {"?", kAttrDirectory, {".", "a"}},
         {"??", kAttrDirectory, {".", "..", "a"}},  // "?" also matches the end of a name
         {"W*.A?I", kAttrArchive, {"Walk.ANI"}},
-        {"*.GZ", kAttrArchive, {"archive.tar.gz"}},
-        {"ARCHIVE.TAR.*", kAttrArchive, {"archive.tar.gz"}},
+        {"*.GZ", kAttrArchive, {"ARCHIV~1.GZ"}},
+        {"archiv~1.*", kAttrArchive, {"ARCHIV~1.GZ"}},
+        {"ARCHIVE.TAR.*", kAttrArchive, {"#18"}},  // the alias is matched
         {"r?n.*", kAttrArchive, {"run.ani"}},
         {"notes.tx?", kAttrArchive, {"notes.txt"}},
         {"notes.txt?", kAttrArchive, {"notes.txt"}},
@@ -78,9 +81,9 @@ TEST_F(DosSearch, MatchingTable) {
         {"readme", kAttrArchive, {"README"}},
         // Host dot-files are hidden.
         {"*.*", kAttrArchive | kAttrHidden,
-         {".hidden", "README", "Walk.ANI", "a", "archive.tar.gz", "notes.txt", "run.ani"}},
+         {"HIDDEN~1", "README", "Walk.ANI", "a", "ARCHIV~1.GZ", "notes.txt", "run.ani"}},
         {"*.*", kAttrHidden | kAttrDirectory,
-         {".", "..", ".config", ".hidden", "README", "Sub", "Walk.ANI", "a", "archive.tar.gz", "data.dir",
+         {".", "..", "CONFIG~1", "HIDDEN~1", "README", "Sub", "Walk.ANI", "a", "ARCHIV~1.GZ", "data.dir",
           "notes.txt", "run.ani"}},
         {"*.CONFIG", kAttrDirectory, {"#18"}},
         {"*.XYZ", pc::kAttrAnyFile, {"#18"}},
@@ -120,7 +123,7 @@ TEST_F(DosSearch, ReportsAttributesSizesAndTimes) {
     EXPECT_EQ(rec.attr, pc::kAttrDirectory);
     EXPECT_EQ(rec.size, 0u);
 
-    ASSERT_EQ(pc::DosFindFirst(Dos("*.HIDDEN"), pc::kAttrHidden, rec), 0);
+    ASSERT_EQ(pc::DosFindFirst(Dos("HIDDEN~1"), pc::kAttrHidden, rec), 0);
     EXPECT_EQ(rec.attr, pc::kAttrHidden | pc::kAttrArchive);
 
     ASSERT_EQ(pc::DosFindFirst(Dos(".."), pc::kAttrDirectory, rec), 0);
