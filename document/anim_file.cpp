@@ -311,7 +311,10 @@ void SaveAnimation(Window* owner, const std::string& fileName) {
     // The animation goes to a new file beside the target, which replaces
     // the target only when every byte is written: a failed save leaves the
     // old file and the document as they were.
-    const std::string temp = fileName + ".$$$";
+    // A DOS name of its own (WALK.$$$ for WALK.ANI), so it lists plainly.
+    std::string dir, name, ext;
+    pc::DosSplitPath(fileName, dir, name, ext);
+    const std::string temp = dir + name + (ext == ".$$$" ? ".$$1" : ".$$$");
     AnimFile = pc::DosCreate(temp);
     bool ok = pc::IoResult() == 0 && AnimFile >= 0;
     if (!ok) AnimFile = -1;

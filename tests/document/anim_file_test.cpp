@@ -113,7 +113,7 @@ TEST_F(AnimFileTest, RootAndTriangleIs910BytesAndLoadsBackIdentical) {
     pc::SetDate(2027, 3, 9);
     SaveAnimation(nullptr, Dos("TRI.ANI"));
     EXPECT_EQ(ReadHost(Host("TRI.ANI")).size(), 910u);
-    EXPECT_FALSE(pc::DosFileExists(Dos("TRI.ANI.$$$")));
+    EXPECT_FALSE(pc::DosFileExists(Dos("TRI.$$$")));
     FreeAnimation();
     EXPECT_EQ(pc::HeapUsed(), 0u);
 
@@ -315,7 +315,7 @@ TEST_F(AnimFileTest, OverwriteRefusedOrFailingLeavesOldFileAndDocument) {
     SaveAnimation(nullptr, Dos("KEEP.ANI"));
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(ReadHost(Host("KEEP.ANI")), old);
-    EXPECT_FALSE(pc::DosFileExists(Dos("KEEP.ANI.$$$")));
+    EXPECT_FALSE(pc::DosFileExists(Dos("KEEP.$$$")));
     EXPECT_TRUE(AnimLoaded);
     EXPECT_EQ(int(Header.FaceCount), 2);
     EXPECT_EQ(pc::PendingInput(), 0);
