@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the real kinora in a window, asks it to quit with Esc, answers the
-# question with the keyboard, and checks the exit code and the closing text.
+# Starts the real kinora in a window, measures its CPU while it waits for
+# input, asks it to quit with Esc, answers the question with the keyboard,
+# and checks the exit code and the closing text.
 #
 #   kinora_quit.sh PATH/TO/kinora WORK_DIR
 set -uo pipefail
@@ -28,6 +29,19 @@ if [ -z "$win" ]; then
 fi
 sleep 1
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+
+# The main loop waiting for input must let the process sleep: under 1 % of
+# a core over 5 seconds (utime + stime in 1/100 s).
+cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+xdotool mousemove --window "$win" 200 200
+sleep 1
+before=$(cpu)
+sleep 5
+after=$(cpu)
+used=$((after - before))
+echo "CPU while idling in the main loop for 5 s: $used ticks of 1/100 s"
+idle_ok=1
+[ "$used" -lt 5 ] || idle_ok=0
 # The close button of the main window reacts to Esc; "y" answers "_YES".
 xdotool key --window "$win" Escape
 sleep 1
@@ -45,6 +59,7 @@ code=$?
 trap - EXIT
 
 status=0
+[ "$idle_ok" -eq 1 ] || { echo "FAIL: the idle main loop used $used/500 of a core"; status=1; }
 [ "$code" -eq 0 ] || { echo "FAIL: exit code $code"; status=1; }
 grep -qx "KINORA V0.9" out.txt || { echo "FAIL: no closing title in the output"; status=1; }
 grep -qx "Please read the documentation for optimal use of this program." out.txt ||
