@@ -15,7 +15,7 @@ struct FaceSpec {
     uint8_t visible = 1;
 };
 
-// Root object plus one face per spec (all children of the root), `frames`
+// Root object plus one face per entry (all children of the root), `frames`
 // frames; frame k (1-based) moves every point by (k - 1) * (dx, dy).
 inline void BuildTestAnimation(const std::vector<FaceSpec>& specs, int frames = 1, int dx = 0,
                                int dy = 0, int steps = 8) {
