@@ -1,0 +1,165 @@
+// Playback in the real window: the largest animation the limits allow
+// (the root object and 199 faces, 600 points, all moving, Steps 8) played
+// at the Rate given on the command line (default 70) until a key is
+// pressed. Afterwards it prints how many page flips there were, the pace
+// in steps per second against the pace the Rate asks for, how evenly the
+// flips came, and the CPU time the process took during playback as a share
+// of one core.
+//
+//   window_playback [RATE]
+//
+// Needs a display; tools/measure_playback.sh runs it under Xvfb for a
+// minute and presses the key.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "document/anim_fixture.h"
+#include "document/anim_model.h"
+#include "gui/screen.h"
+#include "platform/machine.h"
+#include "platform/vga.h"
+#include "platform/window.h"
+#include "replay/playback.h"
+
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+constexpr int kFaces = 199;   // plus the root object: MaxFaces
+constexpr int kPoints = 600;  // MaxCoords
+constexpr int kFrames = 4;
+
+// 199 faces on a 20 x 10 grid of 16 x 20 cells covering the screen; each
+// triangle reaches into its neighbours' cells. The last three faces get a
+// fourth point so that the points add up to 600. Every frame moves every
+// point by (6, -4); the last frame morphs back to the first.
+std::vector<FaceSpec> LargestScene() {
+    std::vector<FaceSpec> faces;
+    for (int i = 0; i < kFaces; ++i) {
+        const int cx = -160 + 16 * (i % 20) - 8;
+        const int cy = -100 + 20 * (i / 20) - 2;
+        FaceSpec f;
+        f.points = {{int16_t(cx), int16_t(cy)}, {int16_t(cx + 24), int16_t(cy + 5)}, {int16_t(cx + 7), int16_t(cy + 27)}};
+        if (i >= kFaces - 3) f.points.push_back({int16_t(cx - 4), int16_t(cy + 14)});
+        f.color = uint8_t(16 + i % 64);
+        f.z = int16_t(i % 7);
+        faces.push_back(f);
+    }
+    return faces;
+}
+
+// One sample per page flip: machine time, host time, process CPU time.
+struct Flip {
+    int64_t machine;
+    WallClock::time_point wall;
+    double cpu;
+};
+
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void OnFlip(int64_t time, uint16_t, void* context) {
+    auto* flips = static_cast<std::vector<Flip>*>(context);
+    flips->push_back(Flip{time, WallClock::now(), ProcessCpuSeconds()});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rate = 70;
+    if (argc > 1) rate = std::atoi(argv[1]);
+    if (rate < 1 || rate > 70) {
+        std::fprintf(stderr, "usage: window_playback [RATE 1-70]\n");
+        return 2;
+    }
+
+    pc::BootWindow();
+    InitDocument();
+    InitScreenModule();
+    InitReplayModule();
+    CheckHardware();
+    InitScreen();
+
+    BuildTestAnimation(LargestScene(), kFrames, 6, -4, 8);
+    Header.Rate = int16_t(rate);
+    // A ramp of colours for the faces (palette values are 0 to 63).
+    for (int c = 0; c < 64; ++c) {
+        Header.Palette[16 + c][0] = uint8_t(c);
+        Header.Palette[16 + c][1] = uint8_t(63 - c);
+        Header.Palette[16 + c][2] = uint8_t((c * 5) % 64);
+    }
+    if (Header.FaceCount != kFaces + 1 || Header.CoordCount != kPoints) {
+        std::fprintf(stderr, "the scene has %d faces and %d points\n", Header.FaceCount, Header.CoordCount);
+        return 1;
+    }
+
+    std::vector<Flip> flips;
+    flips.reserve(1 << 20);
+    pc::SetFlipObserver(&OnFlip, &flips);
+    const double cpuStart = ProcessCpuSeconds();
+    const auto wallStart = WallClock::now();
+    PlayAnimation(1, Header.FrameCount);
+    const double cpuEnd = ProcessCpuSeconds();
+    const auto wallEnd = WallClock::now();
+    pc::SetFlipObserver(nullptr, nullptr);
+    CloseScreen();
+
+    // Entering and leaving the replay mode may set a display start of
+    // their own; the pace is taken between the first and the last flip of
+    // the steps, leaving out one flip at each end.
+    if (flips.size() < 4) {
+        std::printf("only %zu page flips: playback ended too soon\n", flips.size());
+        return 1;
+    }
+    const Flip& a = flips[1];
+    const Flip& b = flips[flips.size() - 2];
+    const double intervals = double(flips.size() - 3);
+    const double machineSeconds = double(b.machine - a.machine) / double(pc::kClockHz);
+    const double wallSeconds = std::chrono::duration<double>(b.wall - a.wall).count();
+    const double stepsPerSecond = intervals / machineSeconds;
+    const double stepsPerWallSecond = intervals / wallSeconds;
+    // Rate steps per 70 replay ticks; a replay tick every second refresh.
+    const double tickSeconds = 2.0 * double(pc::kRefreshClocks) / double(pc::kClockHz);
+    const double expected = double(rate) / (70.0 * tickSeconds);
+    const double deviation = 100.0 * (stepsPerSecond - expected) / expected;
+    const double deviationWall = 100.0 * (stepsPerWallSecond - expected) / expected;
+
+    // Gaps between flips in whole refreshes: at Rate 70 every gap is two,
+    // at Rate 14 ten; anything else is a missed or doubled step.
+    std::map<int64_t, long> gaps;
+    for (size_t i = 2; i + 1 < flips.size(); ++i) {
+        const int64_t d = flips[i].machine - flips[i - 1].machine;
+        ++gaps[(d + pc::kRefreshClocks / 2) / pc::kRefreshClocks];
+    }
+
+    const double cpuShare = 100.0 * (b.cpu - a.cpu) / wallSeconds;
+    const double wallAll = std::chrono::duration<double>(wallEnd - wallStart).count();
+    const double cpuShareAll = 100.0 * (cpuEnd - cpuStart) / wallAll;
+
+    std::printf("rate: %d\n", rate);
+    std::printf("animation: %d faces, %d points, %d frames, Steps 8\n", Header.FaceCount, Header.CoordCount,
+                Header.FrameCount);
+    std::printf("flips: %zu\n", flips.size());
+    std::printf("machine seconds: %.3f\n", machineSeconds);
+    std::printf("wall seconds: %.3f\n", wallSeconds);
+    std::printf("steps per second: %.4f (wall clock %.4f)\n", stepsPerSecond, stepsPerWallSecond);
+    std::printf("expected steps per second: %.4f\n", expected);
+    std::printf("deviation: %+.3f %% (wall clock %+.3f %%)\n", deviation, deviationWall);
+    std::printf("gaps between flips (refreshes: count):");
+    for (const auto& [refreshes, count] : gaps) std::printf(" %lld: %ld", static_cast<long long>(refreshes), count);
+    std::printf("\n");
+    std::printf("cpu: %.2f %% of one core while playing (%.2f %% over the whole playback call)\n", cpuShare,
+                cpuShareAll);
+    std::fflush(stdout);
+    return 0;
+}
