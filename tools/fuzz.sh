@@ -12,5 +12,16 @@ cmake --build build-fuzz -j"$(nproc)" --target fuzz_loader fuzz_seeds
 corpus=build-fuzz/corpus
 mkdir -p "$corpus"
 build-fuzz/tests/fuzz/fuzz_seeds "$(cd "$corpus" && pwd)"
+# The target's text screen goes to stdout (closed here); libFuzzer's own
+# report goes to the log. A clean run prints the closing coverage line and
+# the statistics, a finding the end of the log with the reproducer's name.
+log=build-fuzz/fuzz.log
+status=0
 build-fuzz/tests/fuzz/fuzz_loader -max_total_time="$secs" -max_len=20000 \
-  -print_final_stats=1 "$corpus" 2>&1 | tail -n 20
+  -print_final_stats=1 -close_fd_mask=1 "$corpus" >"$log" 2>&1 || status=$?
+if ((status)); then
+  tail -n 60 "$log"
+else
+  grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^Done|^stat::' "$log"
+fi
+exit "$status"

@@ -20,7 +20,10 @@ std::string DosFile;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     pc::StartHeadless();
     InitDocument();
-    HostFile = "/tmp/fuzz-loader-" + std::to_string(getpid()) + ".ani";
+    // A memory file system where there is one: rewriting a file on a disk
+    // file system costs a write-back per input and slows the run tenfold.
+    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    HostFile = std::string(dir) + "/fuzz-loader-" + std::to_string(getpid()) + ".ani";
     DosFile = "C:";
     for (char c : HostFile) DosFile += (c == '/') ? '\\' : c;
     return 0;

@@ -3,7 +3,18 @@
 
 #include "document/anim_file.h"
 #include "document/anim_fixture.h"
+#include "platform/dos.h"
 #include "platform/headless.h"
+
+namespace {
+// Seeds of an earlier run are replaced: saving over an existing file would
+// ask about overwriting, and there is no screen for the question.
+void SaveSeed(const std::string& path) {
+    pc::DosDelete(path);
+    pc::IoResult();
+    SaveAnimation(nullptr, path);
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
@@ -12,13 +23,13 @@ int main(int argc, char** argv) {
     std::string dir = "C:";
     for (const char* p = argv[1]; *p; ++p) dir += (*p == '/') ? '\\' : *p;
     BuildTestAnimation(OneTriangle());
-    SaveAnimation(nullptr, dir + "\\TRI.ANI");
+    SaveSeed(dir + "\\TRI.ANI");
     BuildTestAnimation({FaceSpec{{{0, 0}, {10, 0}, {0, 10}}, 15, 1, 0, 1},
                         FaceSpec{{{-5, -5}, {5, -5}, {5, 5}, {-5, 5}}, 12, 2, 3, 1}},
                        3, 4, -2, 6);
-    SaveAnimation(nullptr, dir + "\\THREE.ANI");
+    SaveSeed(dir + "\\THREE.ANI");
     BuildTestAnimation({}, 2);
-    SaveAnimation(nullptr, dir + "\\ROOT.ANI");
+    SaveSeed(dir + "\\ROOT.ANI");
     FreeAnimation();
     return 0;
 }
