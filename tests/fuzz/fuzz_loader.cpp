@@ -21,11 +21,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     pc::StartHeadless();
     InitDocument();
     // A memory file system where there is one: rewriting a file on a disk
-    // file system costs a write-back per input and slows the run tenfold.
+    // file system costs a write-back per input and slows the run twentyfold.
     const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     HostFile = std::string(dir) + "/fuzz-loader-" + std::to_string(getpid()) + ".ani";
     DosFile = "C:";
     for (char c : HostFile) DosFile += (c == '/') ? '\\' : c;
+    std::atexit([] { std::remove(HostFile.c_str()); });
     return 0;
 }
 
