@@ -42,10 +42,19 @@ namespace {
 constexpr int kFirstHandle = 5;
 constexpr int kMaxOpenFiles = 32;
 
+// Regular files go through a buffer of their own, so that the many small
+// transfers of the file formats (tags, single words) cost no host call
+// each. Devices stay unbuffered.
+constexpr uint32_t kFileBufferSize = 64 * 1024;
+
 struct OpenFile {
     int fd = -1;
     bool canRead = false;
     bool canWrite = false;
+    bool buffered = false;
+    std::vector<uint8_t> buffer;
+    uint32_t pos = 0;  // reading: next unread byte of the buffer
+    uint32_t len = 0;  // reading: bytes in the buffer; writing: bytes pending
 };
 
 std::string Backslashes(std::string path) {
@@ -395,6 +404,42 @@ OpenFile* FileOf(int16_t handle) {
     return &g_files[index];
 }
 
+// Host transfers, retried after interruptions. ReadHost returns the bytes
+// read (short only at the end of the file) or -1; WriteHost false when not
+// everything was written.
+int64_t ReadHost(int fd, uint8_t* out, uint32_t count) {
+    uint32_t got = 0;
+    while (got < count) {
+        ssize_t n = read(fd, out + got, count - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += uint32_t(n);
+    }
+    return got;
+}
+
+bool WriteHost(int fd, const uint8_t* in, uint32_t count) {
+    uint32_t done = 0;
+    while (done < count) {
+        ssize_t n = write(fd, in + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        // Device full (ENOSPC) or any other failure of the host write.
+        if (n <= 0) return false;
+        done += uint32_t(n);
+    }
+    return true;
+}
+
+// Writes what is pending in the buffer; a failure is the error 101.
+void FlushFile(OpenFile& f) {
+    if (f.canWrite && f.len > 0) {
+        const bool ok = WriteHost(f.fd, f.buffer.data(), f.len);
+        f.len = 0;
+        if (!ok) Fail(kDosDiskWriteError);
+    }
+}
+
 int16_t OpenHost(const std::string& path, bool create) {
     if (g_pendingError != kDosOk) return -1;
     int slot = 0;
@@ -421,9 +466,12 @@ int16_t OpenHost(const std::string& path, bool create) {
         Fail(kDosAccessDenied);
         return -1;
     }
+    g_files[slot] = OpenFile();
     g_files[slot].fd = fd;
     g_files[slot].canRead = !create;
     g_files[slot].canWrite = create;
+    g_files[slot].buffered = S_ISREG(st.st_mode);
+    if (g_files[slot].buffered) g_files[slot].buffer.resize(kFileBufferSize);
     return int16_t(kFirstHandle + slot);
 }
 
@@ -589,16 +637,35 @@ void DosRead(int16_t handle, void* buffer, uint32_t count, uint32_t& got) {
         return;
     }
     auto* out = static_cast<uint8_t*>(buffer);
-    while (got < count) {
-        ssize_t n = read(f->fd, out + got, count - got);
-        if (n < 0 && errno == EINTR) continue;
+    // What the buffer still holds first.
+    const uint32_t held = std::min(f->len - f->pos, count);
+    if (held > 0) {
+        std::memcpy(out, f->buffer.data() + f->pos, held);
+        f->pos += held;
+        got = held;
+    }
+    if (got == count) return;
+    if (!f->buffered || count - got >= kFileBufferSize) {
+        // Large blocks go straight into the caller's memory.
+        int64_t n = ReadHost(f->fd, out + got, count - got);
         if (n < 0) {
             Fail(kDosDiskReadError);
             return;
         }
-        if (n == 0) break;
         got += uint32_t(n);
+        return;
     }
+    int64_t n = ReadHost(f->fd, f->buffer.data(), kFileBufferSize);
+    if (n < 0) {
+        Fail(kDosDiskReadError);
+        return;
+    }
+    f->pos = 0;
+    f->len = uint32_t(n);
+    const uint32_t more = std::min(f->len, count - got);
+    std::memcpy(out + got, f->buffer.data(), more);
+    f->pos = more;
+    got += more;
 }
 
 void DosRead(int16_t handle, void* buffer, uint32_t count) {
@@ -617,17 +684,19 @@ void DosWrite(int16_t handle, const void* buffer, uint32_t count) {
         return;
     }
     auto* in = static_cast<const uint8_t*>(buffer);
-    uint32_t done = 0;
-    while (done < count) {
-        ssize_t n = write(f->fd, in + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            // Device full (ENOSPC) or any other failure of the host write.
-            Fail(kDosDiskWriteError);
-            return;
-        }
-        done += uint32_t(n);
+    if (f->buffered && count <= kFileBufferSize - f->len) {
+        std::memcpy(f->buffer.data() + f->len, in, count);
+        f->len += count;
+        return;
     }
+    FlushFile(*f);
+    if (g_pendingError != kDosOk) return;
+    if (f->buffered && count < kFileBufferSize) {
+        std::memcpy(f->buffer.data(), in, count);
+        f->len = count;
+        return;
+    }
+    if (!WriteHost(f->fd, in, count)) Fail(kDosDiskWriteError);
 }
 
 void DosClose(int16_t handle) {
@@ -636,6 +705,9 @@ void DosClose(int16_t handle) {
     // pending code is left as it is.
     int index = handle - kFirstHandle;
     if (index >= 0 && index < kMaxOpenFiles && g_files[index].fd >= 0) {
+        // Bytes accepted before an error still reach the file, as they
+        // would have without the buffer.
+        FlushFile(g_files[index]);
         int rc = close(g_files[index].fd);
         g_files[index] = OpenFile();
         if (rc != 0 && errno != EINTR) Fail(kDosDiskWriteError);
@@ -786,7 +858,10 @@ namespace detail {
 
 void DosReset() {
     for (OpenFile& f : g_files) {
-        if (f.fd >= 0) close(f.fd);
+        if (f.fd >= 0) {
+            FlushFile(f);
+            close(f.fd);
+        }
         f = OpenFile();
     }
     g_pendingError = kDosOk;
