@@ -69,6 +69,9 @@ void DrawTextPanel(Window* window, int16_t x1, int16_t y1, int16_t x2, int16_t y
 
 bool MessageBox(Window* parent, const std::string& text, const std::string& first,
                 const std::string& second) {
+    // Without the editing screen there is nobody to ask: the answer is the
+    // one that changes nothing.
+    if (!ScreenOpen) return false;
     int16_t textWidth = 0, lines = 0;
     MeasureText(text, textWidth, lines);
     int16_t width = textWidth + 42;
@@ -99,6 +102,7 @@ bool MessageBox(Window* parent, const std::string& text, const std::string& firs
 
 int32_t EnterNumber(Window* parent, const std::string& prompt, int32_t value, int32_t min,
                     int32_t max) {
+    if (!ScreenOpen) return value;
     int16_t textWidth = 0, lines = 0;
     MeasureText(prompt, textWidth, lines);
     int16_t width = textWidth + 60;
@@ -139,6 +143,7 @@ int32_t EnterNumber(Window* parent, const std::string& prompt, int32_t value, in
 
 std::string EnterText(Window* parent, const std::string& prompt, const std::string& initial,
                       uint8_t maxLength) {
+    if (!ScreenOpen) return initial;
     int16_t textWidth = 0, lines = 0;
     MeasureText(prompt, textWidth, lines);
     int16_t width = textWidth + 60;

@@ -135,6 +135,16 @@ TEST_F(AnimFileTest, RootAndTriangleIs910BytesAndLoadsBackIdentical) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Selected[i], 1);
 }
 
+TEST_F(AnimFileTest, WithoutTheScreenAnExistingFileIsNotOverwritten) {
+    // Nobody can answer the overwrite question, so the file stays.
+    const Bytes old = {'K', 'E', 'E', 'P'};
+    WriteHost(Host("OLD.ANI"), old);
+    BuildTestAnimation(OneTriangle());
+    SaveAnimation(nullptr, Dos("OLD.ANI"));
+    EXPECT_EQ(ReadHost(Host("OLD.ANI")), old);
+    EXPECT_TRUE(AnimLoaded);
+}
+
 struct BadFile {
     const char* name;
     std::function<void(Bytes&)> change;
