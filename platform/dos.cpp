@@ -229,16 +229,23 @@ AliasStem StemOf(const std::string& hostName) {
     if (stem.base.empty()) stem.base = "_";
     if (dot != std::string::npos) {
         const std::string ext = ShortPiece(rest.substr(dot + 1)).substr(0, 3);
-        if (!ext.empty()) stem.ext = "." + ext;
+        if (!ext.empty()) {
+            stem.ext = ".";
+            stem.ext += ext;
+        }
     }
     return stem;
 }
 
 // "~N" after as much of the base as leaves the name at 8 characters.
 std::string AliasText(const AliasStem& stem, unsigned number) {
-    const std::string tail = "~" + std::to_string(number);
+    std::string tail(1, '~');
+    tail += std::to_string(number);
     const size_t keep = tail.size() < 8 ? 8 - tail.size() : 0;
-    return stem.base.substr(0, keep) + tail + stem.ext;
+    std::string name = stem.base.substr(0, keep);
+    name.append(tail);
+    name.append(stem.ext);
+    return name;
 }
 
 // The DOS names of a directory's entries, given its host names in byte
