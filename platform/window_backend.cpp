@@ -24,6 +24,7 @@
 #include "platform/internal.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/picture_scale.h"
 #include "platform/png.h"
 #include "platform/vga.h"
 #include "platform/window.h"
@@ -229,12 +230,25 @@ public:
         }
         SDL_SetWindowMinimumSize(window_, 320, 240);
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+        if (renderer_ != nullptr && SoftwareGl() && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
+            // OpenGL drawn by the processor (an X server without a graphics
+            // card, a remote display) costs several times what SDL's own
+            // software renderer does when that writes straight into the
+            // window's shared memory image. SDL would back the window's
+            // image with OpenGL again unless told not to.
+            SDL_DestroyRenderer(renderer_);
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+            if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+        }
         if (renderer_ == nullptr) {
             reason = SDL_GetError();
             SDL_DestroyWindow(window_);
             window_ = nullptr;
             return false;
         }
+        SDL_RendererInfo info;
+        softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         SDL_StartTextInput();
         cursorHidden_ = false;
         SDL_ShowCursor(SDL_ENABLE);
@@ -316,6 +330,24 @@ private:
         if (PictureChanged()) Present();
     }
 
+    // The renderer draws through OpenGL, and that OpenGL is one of Mesa's
+    // software rasterisers.
+    bool SoftwareGl() const {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.name == nullptr) return false;
+        if (std::string(info.name).rfind("opengl", 0) != 0 || SDL_GL_GetCurrentContext() == nullptr) return false;
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        constexpr unsigned int kGlRenderer = 0x1F01;
+        const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+        if (name == nullptr) return false;
+        std::string renderer(reinterpret_cast<const char*>(name));
+        for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+            if (renderer.find(soft) != std::string::npos) return true;
+        }
+        return false;
+    }
+
     float OutputScale() const {
         int ww = 0, wh = 0, ow = 0, oh = 0;
         SDL_GetWindowSize(window_, &ww, &wh);
@@ -344,8 +376,10 @@ private:
     void DropTextures() {
         if (screenTexture_ != nullptr) SDL_DestroyTexture(screenTexture_);
         if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
-        screenTexture_ = scaledTexture_ = nullptr;
-        screenW_ = screenH_ = scaledW_ = scaledH_ = 0;
+        if (finalTexture_ != nullptr) SDL_DestroyTexture(finalTexture_);
+        screenTexture_ = scaledTexture_ = finalTexture_ = nullptr;
+        screenW_ = screenH_ = scaledW_ = scaledH_ = finalW_ = finalH_ = 0;
+        shownPicture_.clear();
     }
 
     // Builds the whole picture at this moment and shows it. The emulated
@@ -359,11 +393,30 @@ private:
         int h = ScreenHeight();
         std::vector<uint32_t> rgb = ScreenRGB(true);
         if (w <= 0 || h <= 0 || rgb.size() < static_cast<size_t>(w) * static_cast<size_t>(h)) return;
+        // Drawing into a page that is not on display changes nothing that
+        // shows; the window keeps what it has unless it needs repainting.
+        if (!dirty_ && w == screenW_ && h == screenH_ && rgb == shownPicture_) {
+            shownGeneration_ = generation;
+            return;
+        }
+        SDL_Rect target = PictureRect();
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        bool drawn = softwareRenderer_ ? DrawScaledByHand(rgb, w, h, target) : DrawScaledByRenderer(rgb, w, h, target);
+        if (!drawn) return;
+        SDL_RenderPresent(renderer_);
+        windowTouched_ = true;
+        shownGeneration_ = generation;
+        shownPicture_ = std::move(rgb);
+        dirty_ = false;
+    }
 
+    // Both steps of the enlargement by the renderer: whole pixels into a
+    // texture, that texture smoothly into the rectangle.
+    bool DrawScaledByRenderer(const std::vector<uint32_t>& rgb, int w, int h, const SDL_Rect& target) {
         if (screenTexture_ == nullptr || w != screenW_ || h != screenH_) {
             if (screenTexture_ != nullptr) SDL_DestroyTexture(screenTexture_);
             screenTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
-            if (screenTexture_ == nullptr) return;
+            if (screenTexture_ == nullptr) return false;
             SDL_SetTextureScaleMode(screenTexture_, SDL_ScaleModeNearest);
             SDL_SetTextureBlendMode(screenTexture_, SDL_BLENDMODE_NONE);
             screenW_ = w;
@@ -371,7 +424,6 @@ private:
         }
         SDL_UpdateTexture(screenTexture_, nullptr, rgb.data(), w * 4);
 
-        SDL_Rect target = PictureRect();
         SDL_RendererInfo info;
         SDL_GetRendererInfo(renderer_, &info);
         int maxW = info.max_texture_width > 0 ? info.max_texture_width : 4096;
@@ -389,7 +441,6 @@ private:
             }
         }
 
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         if (scaledTexture_ != nullptr && SDL_SetRenderTarget(renderer_, scaledTexture_) == 0) {
             SDL_RenderCopy(renderer_, screenTexture_, nullptr, nullptr);
             SDL_SetRenderTarget(renderer_, nullptr);
@@ -401,10 +452,39 @@ private:
             SDL_RenderClear(renderer_);
             SDL_RenderCopy(renderer_, screenTexture_, nullptr, &target);
         }
-        SDL_RenderPresent(renderer_);
-        windowTouched_ = true;
-        shownGeneration_ = generation;
-        dirty_ = false;
+        return true;
+    }
+
+    // SDL's software renderer enlarges by general means, slowly; the same
+    // picture is built on the processor at its final size instead.
+    bool DrawScaledByHand(const std::vector<uint32_t>& rgb, int w, int h, const SDL_Rect& target) {
+        screenW_ = w;
+        screenH_ = h;
+        if (target.w <= 0 || target.h <= 0) {
+            // Minimised: nothing to show until the window comes back.
+            SDL_RenderClear(renderer_);
+            return true;
+        }
+        if (finalTexture_ == nullptr || target.w != finalW_ || target.h != finalH_) {
+            if (finalTexture_ != nullptr) SDL_DestroyTexture(finalTexture_);
+            finalTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                              target.w, target.h);
+            if (finalTexture_ == nullptr) return false;
+            SDL_SetTextureBlendMode(finalTexture_, SDL_BLENDMODE_NONE);
+            finalW_ = target.w;
+            finalH_ = target.h;
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(finalTexture_, nullptr, &pixels, &pitch) != 0) return false;
+        scaler_.Scale(rgb.data(), w, h, static_cast<uint32_t*>(pixels), target.w, target.h, static_cast<size_t>(pitch));
+        SDL_UnlockTexture(finalTexture_);
+        // Black bars only where the picture leaves room for them.
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        if (target.w != ow || target.h != oh) SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, finalTexture_, nullptr, &target);
+        return true;
     }
 
     void DestroyWindow() {
@@ -700,7 +780,15 @@ private:
     SDL_Texture* screenTexture_ = nullptr;
     SDL_Texture* scaledTexture_ = nullptr;
     int screenW_ = 0, screenH_ = 0, scaledW_ = 0, scaledH_ = 0;
+    // The software renderer's path: the picture at its final size, and
+    // what it is made from.
+    bool softwareRenderer_ = false;
+    SDL_Texture* finalTexture_ = nullptr;
+    int finalW_ = 0, finalH_ = 0;
+    detail::PictureScaler scaler_;
     uint64_t shownGeneration_ = 0;
+    // The picture last presented (0xRRGGBB, screenW_ x screenH_).
+    std::vector<uint32_t> shownPicture_;
     bool dirty_ = true;
     int64_t lastFrame_ = -1;
 

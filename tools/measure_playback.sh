@@ -68,8 +68,10 @@ t1=$(date +%s.%N)
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 size=$(xdotool getwindowgeometry "$win" | awk '/Geometry/ { print $2 }')
 
+# The program ends on the key press and its window may be gone before the
+# release is sent: xdotool's complaint about that means nothing.
 xdotool windowfocus "$win" 2>/dev/null || true
-xdotool key --window "$win" space
+xdotool key --window "$win" space 2>/dev/null || true
 for _ in $(seq 100); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
