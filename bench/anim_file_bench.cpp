@@ -44,12 +44,6 @@ struct Files {
     std::string Dos(const std::string& name) const { return dosDir + "\\" + name; }
 };
 
-std::string DosOf(const std::string& hostPath) {
-    std::string dos = "C:";
-    for (char c : hostPath) dos += (c == '/') ? '\\' : c;
-    return dos;
-}
-
 // A fresh headless machine with the screen closed and nothing loaded; the
 // reference file MAX.ANI written by SaveAnimation, and its bytes.
 struct Setup {
@@ -64,7 +58,7 @@ Setup& Prepared() {
                            ("anim-file-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         std::filesystem::remove_all(s->files.hostDir);
         std::filesystem::create_directories(s->files.hostDir);
-        s->files.dosDir = DosOf(s->files.hostDir.string());
+        s->files.dosDir = HostToDos(s->files.hostDir.string());
         pc::StartHeadless();
         InitDocument();
         BuildTestAnimation(MaxFaces(), kFrames, 1, -1, 8);

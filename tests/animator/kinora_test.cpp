@@ -23,12 +23,6 @@
 
 namespace {
 
-std::string HostToDos(const std::string& host) {
-    std::string dos = "C:";
-    for (char c : host) dos += (c == '/') ? '\\' : c;
-    return dos;
-}
-
 Control* ControlById(Window* w, int id) {
     for (Control* c = w->firstControl; c != nullptr; c = c->next)
         if (c->id == id) return c;

@@ -26,12 +26,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string HostToDos(const std::string& host) {
-    std::string dos = "C:";
-    for (char c : host) dos += (c == '/') ? '\\' : c;
-    return dos;
-}
-
 Bytes ReadHost(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});

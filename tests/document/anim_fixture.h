@@ -70,6 +70,13 @@ inline void BuildTestAnimation(const std::vector<FaceSpec>& specs, int frames = 
     AnimLoaded = true;
 }
 
+// The DOS path of a host path: drive C: is the host's root.
+inline std::string HostToDos(const std::string& host) {
+    std::string dos = "C:";
+    for (char c : host) dos += (c == '/') ? '\\' : c;
+    return dos;
+}
+
 inline std::vector<FaceSpec> OneTriangle() {
     return {FaceSpec{{{0, 0}, {10, 0}, {0, 10}}, 15, 1, 0, 1}};
 }

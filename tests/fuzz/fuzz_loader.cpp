@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document/anim_file.h"
+#include "document/anim_fixture.h"
 #include "document/anim_model.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
@@ -24,8 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // file system costs a write-back per input and slows the run twentyfold.
     const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     HostFile = std::string(dir) + "/fuzz-loader-" + std::to_string(getpid()) + ".ani";
-    DosFile = "C:";
-    for (char c : HostFile) DosFile += (c == '/') ? '\\' : c;
+    DosFile = HostToDos(HostFile);
     std::atexit([] { std::remove(HostFile.c_str()); });
     return 0;
 }

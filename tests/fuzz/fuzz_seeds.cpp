@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     pc::StartHeadless();
     InitDocument();
-    std::string dir = "C:";
-    for (const char* p = argv[1]; *p; ++p) dir += (*p == '/') ? '\\' : *p;
+    const std::string dir = HostToDos(argv[1]);
     BuildTestAnimation(OneTriangle());
     SaveSeed(dir + "\\TRI.ANI");
     BuildTestAnimation({FaceSpec{{{0, 0}, {10, 0}, {0, 10}}, 15, 1, 0, 1},
