@@ -447,14 +447,10 @@ void OutText(int16_t x, int16_t y, const std::string& text) {
     pc::detail::VgaMarkChanged();
 }
 
-uint32_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    return ImageBytes(std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
-}
-
-void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
-    if (!buffer) return;
-    const int left = std::min(x1, x2) + state.viewX1, top = std::min(y1, y2) + state.viewY1;
-    const int width = std::abs(x2 - x1) + 1, height = std::abs(y2 - y1) + 1;
+// Stores an image of width x height in the saved format: the header, then
+// rows of two pixels a byte, the left pixel in the high nibble.
+template <typename PixelAt>
+void PackImage(void* buffer, int width, int height, PixelAt pixelAt) {
     auto* out = static_cast<uint8_t*>(buffer);
     StoreHeader(out, width, height);
     uint8_t* data = out + kImageHeader;
@@ -463,10 +459,22 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
         uint8_t* line = data + static_cast<size_t>(row) * static_cast<size_t>(rowBytes);
         std::memset(line, 0, static_cast<size_t>(rowBytes));
         for (int col = 0; col < width; ++col) {
-            const uint8_t colour = ReadPixel(left + col, top + row);
+            const uint8_t colour = pixelAt(col, row);
             line[col / 2] |= static_cast<uint8_t>((col & 1) ? colour : colour << 4);
         }
     }
+}
+
+uint32_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    return ImageBytes(std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
+}
+
+void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
+    if (!buffer) return;
+    const int left = std::min(x1, x2) + state.viewX1, top = std::min(y1, y2) + state.viewY1;
+    const int width = std::abs(x2 - x1) + 1, height = std::abs(y2 - y1) + 1;
+    PackImage(buffer, width, height,
+              [&](int col, int row) { return ReadPixel(left + col, top + row); });
 }
 
 void PutImage(int16_t x, int16_t y, const void* buffer, uint8_t mode) {
@@ -500,20 +508,10 @@ void PutImage(int16_t x, int16_t y, const void* buffer, uint8_t mode) {
 
 void MakeImage(int16_t width, int16_t height, const uint8_t* pixels, void* buffer) {
     if (!buffer || width <= 0 || height <= 0) return;
-    auto* out = static_cast<uint8_t*>(buffer);
-    StoreHeader(out, width, height);
-    uint8_t* data = out + kImageHeader;
-    const int rowBytes = (width + 1) / 2;
-    for (int row = 0; row < height; ++row) {
-        uint8_t* line = data + static_cast<size_t>(row) * static_cast<size_t>(rowBytes);
-        std::memset(line, 0, static_cast<size_t>(rowBytes));
-        for (int col = 0; col < width; ++col) {
-            const uint8_t colour = pixels ? (pixels[static_cast<size_t>(row) * static_cast<size_t>(width) +
-                                                    static_cast<size_t>(col)] & 15)
-                                          : 0;
-            line[col / 2] |= static_cast<uint8_t>((col & 1) ? colour : colour << 4);
-        }
-    }
+    PackImage(buffer, width, height, [&](int col, int row) -> uint8_t {
+        return pixels ? (pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(col)] & 15)
+                      : 0;
+    });
 }
 
 }  // namespace gfx
