@@ -98,6 +98,12 @@ void HandleExtendedKey() {
 
 }  // namespace
 
+void InitAnimatorModule() {
+    MainWindow = nullptr;
+    FrameBar = PosField = RateField = StepsField = nullptr;
+    for (Control*& c : NeedsAnimation) c = nullptr;
+}
+
 void OpenMainWindow() {
     OpenWindow(MainWindow, 2, 1, 636, 90, WinCloseButton | WinNoSave, kTitle);
     Add(Button, 540, 24, 80, 16, "_QUIT");
@@ -352,6 +358,7 @@ int KinoraMain() {
     InitScreenModule();
     InitReplayModule();
     InitDialogsModule();
+    InitAnimatorModule();
     CheckHardware();
     InitScreen();
     DialogPlacement = 1;

@@ -13,6 +13,9 @@ extern Control* PosField;
 extern Control* RateField;
 extern Control* StepsField;
 
+// Start-up of the shell: no main window yet.
+void InitAnimatorModule();
+
 // The whole program after the host set-up: start-ups, checks, screen,
 // main loop, closing text. Returns the exit code.
 int KinoraMain();

@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "document/anim_file.h"
-#include "document/anim_fixture.h"
 #include "document/anim_model.h"
 #include "gui/screen.h"
 #include "platform/headless.h"
+#include "support/paths.h"
+#include "support/test_animation.h"
 
 namespace {
 
@@ -25,14 +26,14 @@ constexpr int kFaces = 200;    // root + 198 triangles + one hexagon
 constexpr int kCoords = 600;   // 198 * 3 + 6
 constexpr size_t kFileSize = 819 + 26 * kFaces + size_t(kFrames) * (21 + 3 * kFaces + 4 * kCoords);
 
-std::vector<FaceSpec> MaxFaces() {
-    std::vector<FaceSpec> specs;
+std::vector<Shape> MaxFaces() {
+    std::vector<Shape> specs;
     for (int i = 0; i < 198; ++i) {
         const int16_t x = int16_t(-160 + 16 * (i % 20)), y = int16_t(-100 + 20 * (i / 20));
-        specs.push_back(FaceSpec{{{x, y}, {int16_t(x + 12), y}, {x, int16_t(y + 12)}},
+        specs.push_back(Shape{{{x, y}, {int16_t(x + 12), y}, {x, int16_t(y + 12)}},
                                  uint8_t(i % 16), uint8_t(16 + i % 200), int16_t(i % 7), 1});
     }
-    specs.push_back(FaceSpec{{{0, -20}, {17, -10}, {17, 10}, {0, 20}, {-17, 10}, {-17, -10}}, 14, 3, 2, 1});
+    specs.push_back(Shape{{{0, -20}, {17, -10}, {17, 10}, {0, 20}, {-17, 10}, {-17, -10}}, 14, 3, 2, 1});
     return specs;
 }
 
@@ -61,7 +62,7 @@ Setup& Prepared() {
         s->files.dosDir = HostToDos(s->files.hostDir.string());
         pc::StartHeadless();
         InitDocument();
-        BuildTestAnimation(MaxFaces(), kFrames, 1, -1, 8);
+        LoadTestAnimation(ShapesAnim(MaxFaces(), kFrames, 1, -1, 8));
         SaveAnimation(nullptr, s->files.Dos("MAX.ANI"));
         FreeAnimation();
         std::FILE* f = std::fopen(s->files.Host("MAX.ANI").c_str(), "rb");

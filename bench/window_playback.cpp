@@ -20,13 +20,13 @@
 #include <map>
 #include <vector>
 
-#include "document/anim_fixture.h"
 #include "document/anim_model.h"
 #include "gui/screen.h"
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "platform/window.h"
 #include "replay/playback.h"
+#include "support/test_animation.h"
 
 namespace {
 
@@ -40,12 +40,12 @@ constexpr int kFrames = 4;
 // triangle reaches into its neighbours' cells. The last three faces get a
 // fourth point so that the points add up to 600. Every frame moves every
 // point by (6, -4); the last frame morphs back to the first.
-std::vector<FaceSpec> LargestScene() {
-    std::vector<FaceSpec> faces;
+std::vector<Shape> LargestScene() {
+    std::vector<Shape> faces;
     for (int i = 0; i < kFaces; ++i) {
         const int cx = -160 + 16 * (i % 20) - 8;
         const int cy = -100 + 20 * (i / 20) - 2;
-        FaceSpec f;
+        Shape f;
         f.points = {{int16_t(cx), int16_t(cy)}, {int16_t(cx + 24), int16_t(cy + 5)}, {int16_t(cx + 7), int16_t(cy + 27)}};
         if (i >= kFaces - 3) f.points.push_back({int16_t(cx - 4), int16_t(cy + 14)});
         f.color = uint8_t(16 + i % 64);
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     CheckHardware();
     InitScreen();
 
-    BuildTestAnimation(LargestScene(), kFrames, 6, -4, 8);
+    LoadTestAnimation(ShapesAnim(LargestScene(), kFrames, 6, -4, 8));
     Header.Rate = int16_t(rate);
     // A ramp of colours for the faces (palette values are 0 to 63).
     for (int c = 0; c < 64; ++c) {

@@ -127,7 +127,7 @@ std::string ChooseFile(const std::string& title) {
     DrawCaption(window, 202, 19, 48, "Drives", 0);
     FillListBox(window, entryBox, entries, "");
     FillListBox(window, driveBox, drives, std::string(" ") + directory.substr(0, 1) + ":");
-    if (DialogShownHook) DialogShownHook(window);
+    ReportDialogShown(window, "");
 
     // The file name follows the highlighted entry.
     auto updateFileName = [&]() {

@@ -227,7 +227,7 @@ void PopupList(std::string& result, Window* parent, Control* anchor, const std::
     CreateListBox(popup, box, items, 6, 4, 3, w);
     ShowWindow(popup);
     FillListBox(popup, box, items, current);
-    if (DialogShownHook) DialogShownHook(popup);
+    ReportDialogShown(popup, "");
 
     for (;;) {
         EventKind event = WaitEvent();

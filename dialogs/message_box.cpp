@@ -7,7 +7,11 @@
 #include "platform/graph.h"
 
 uint8_t DialogPlacement = 0;
-void (*DialogShownHook)(Window* window) = nullptr;
+void (*DialogShownHook)(Window* window, const std::string& text) = nullptr;
+
+void ReportDialogShown(Window* window, const std::string& text) {
+    if (DialogShownHook) DialogShownHook(window, text);
+}
 
 void InitDialogsModule() {
     DialogPlacement = 0;
@@ -92,7 +96,7 @@ bool MessageBox(Window* parent, const std::string& text, const std::string& firs
     }
     ShowWindow(window);
     DrawTextPanel(window, 8, 18, width - 8, height - 30, text);
-    if (DialogShownHook) DialogShownHook(window);
+    ReportDialogShown(window, text);
 
     int code = 0;
     while (code == 0) code = ResultCode(WaitEvent());
@@ -126,7 +130,7 @@ int32_t EnterNumber(Window* parent, const std::string& prompt, int32_t value, in
     DrawTextPanel(window, 8, 18, width - 8, height - 70, prompt);
     const int16_t left = width / 2 - limitsWidth / 2 - 8;
     DrawTextPanel(window, left, height - 44, left + limitsWidth + 16, height - 32, limits);
-    if (DialogShownHook) DialogShownHook(window);
+    ReportDialogShown(window, prompt);
 
     // Enter or Esc ending the editing of the field (identifier 3) counts as
     // OK; a number outside the limits keeps the dialog open.
@@ -163,7 +167,7 @@ std::string EnterText(Window* parent, const std::string& prompt, const std::stri
 
     ShowWindow(window);
     DrawTextPanel(window, 8, 18, width - 8, height - 50, prompt);
-    if (DialogShownHook) DialogShownHook(window);
+    ReportDialogShown(window, prompt);
 
     int code = 0;
     while (code == 0) {

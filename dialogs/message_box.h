@@ -22,6 +22,10 @@ void DrawTextPanel(Window* window, int16_t x1, int16_t y1, int16_t x2, int16_t y
 // DialogPlacement 0, LastPath empty, FileMask "*.*".
 void InitDialogsModule();
 
-// Called, when set, by every dialog of this module once its window is fully
-// drawn and before it waits for input (tests and recordings look at it).
-extern void (*DialogShownHook)(Window* window);
+// Called, when set, by every dialog once its window is fully drawn and
+// before it waits for input, with the text the dialog shows in its panel
+// (the message or prompt; empty when it has none). Tests and recordings
+// look at it.
+extern void (*DialogShownHook)(Window* window, const std::string& text);
+// What every dialog calls once it is drawn: the hook, when one is set.
+void ReportDialogShown(Window* window, const std::string& text);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -10,7 +9,6 @@
 #include "animator/frame_ops.h"
 #include "dialogs/message_box.h"
 #include "document/anim_file.h"
-#include "document/anim_fixture.h"
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "platform/dos.h"
@@ -20,6 +18,9 @@
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "replay/playback.h"
+#include "support/fresh_start.h"
+#include "support/paths.h"
+#include "support/test_animation.h"
 
 namespace {
 
@@ -47,28 +48,17 @@ void Record(Window*) {
     ++seen.dialogs;
 }
 
-class KinoraTest : public ::testing::Test {
+class KinoraTest : public FreshTest {
 protected:
     void SetUp() override {
-        pc::StartHeadless();
-        InitDocument();
-        InitScreenModule();
-        InitReplayModule();
-        InitDialogsModule();
-        InitScreen();
-        DialogPlacement = 1;
+        FreshTest::SetUp();
+        OpenEditingScreen();
         seen = Seen();
-        DialogShownHook = Record;
-    }
-    void TearDown() override {
-        DialogShownHook = nullptr;
-        FreeAnimation();
-        if (ScreenOpen) CloseScreen();
-        MainWindow = nullptr;
+        OnDialogShown() = Record;
     }
     // n frames of one triangle; frame k has its first point at (k, 0).
     static void Frames(int n) {
-        BuildTestAnimation({FaceSpec{{{1, 0}, {10, 0}, {1, 10}}, 15, 1, 0, 1}}, n, 1, 0);
+        LoadTestAnimation(ShapesAnim({Shape{{{1, 0}, {10, 0}, {1, 10}}, 15, 1, 0, 1}}, n, 1, 0));
     }
     static void MakeCurrentFrame(int n) {
         CurrentFrameNo = static_cast<int16_t>(n);
@@ -103,7 +93,7 @@ TEST_F(KinoraTest, NothingLoadedDisablesTheCommandsThatNeedAnAnimation) {
     EXPECT_EQ(FrameBar->total, 1);
     EXPECT_EQ(FrameBar->position, 0);
     EXPECT_EQ(FrameBar->vertical, 0);
-    pc::SaveScreenPng(std::string(TEST_OUTPUT_DIR) + "/kinora_empty.png");
+    pc::SaveScreenPng(OutputPath("kinora_empty.png"));
     CloseWindow(MainWindow);
 }
 
@@ -133,11 +123,10 @@ TEST_F(KinoraTest, KeysMoveBetweenFrames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        pc::StartHeadless();
-        InitScreenModule();
-        InitScreen();
-        DialogPlacement = 1;
+        StartFresh();
+        OpenEditingScreen();
         seen = Seen();
+        OnDialogShown() = Record;
         Frames(c.frames);
         MakeCurrentFrame(c.start);
         pc::Input().At(100).Shift(c.shift);
@@ -174,7 +163,7 @@ TEST_F(KinoraTest, RateAndStepsFieldsAreClampedAndShown) {
     };
     static std::vector<Shown> shown;
     shown.clear();
-    DialogShownHook = [](Window*) {
+    OnDialogShown() = [](Window*) {
         shown.push_back({RateField->text, StepsField->text, Header.Rate, CurrentFrame->Steps});
     };
     int64_t t = 300;
@@ -372,14 +361,13 @@ TEST_F(KinoraTest, CopyFromFrameTakesPointsOnly) {
 }
 
 TEST_F(KinoraTest, LoadNavigateAddSavePlayAndQuitLikeAUser) {
-    char tmpl[] = "/tmp/ksXXXXXX";  // fits the chooser's directory field
-    const std::string dir = mkdtemp(tmpl);
-    ASSERT_EQ(pc::DosChangeDir(HostToDos(dir)), 0);
+    const ScratchDir dir("ks");  // fits the chooser's directory field
+    ASSERT_EQ(pc::DosChangeDir(dir.Dos()), 0);
     Frames(3);
-    SaveAnimation(nullptr, HostToDos(dir + "/WALK.ANI"));
+    SaveAnimation(nullptr, dir.Dos("WALK.ANI"));
     FreeAnimation();
     CloseScreen();
-    DialogShownHook = nullptr;
+    OnDialogShown() = nullptr;
 
     // DISK, LOAD ANIM, type the name, Enter.
     pc::Input().At(300).Click(2 + 15 + 10, 1 + 24 + 6);
@@ -403,20 +391,19 @@ TEST_F(KinoraTest, LoadNavigateAddSavePlayAndQuitLikeAUser) {
     EXPECT_NE(out.find("KINORA V0.9"), std::string::npos);
     EXPECT_NE(out.find("Please read the documentation for optimal use of this program."), std::string::npos);
 
-    std::ifstream in(dir + "/OUT.ANI", std::ios::binary);
+    std::ifstream in(dir.Host("OUT.ANI"), std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
     // Four frames of the root and one triangle.
     EXPECT_EQ(bytes.size(), 819u + 26 * 2 + 4u * (21 + 3 * 2 + 4 * 3));
     EXPECT_FALSE(AnimLoaded);
     EXPECT_EQ(pc::HeapUsed(), 0u);
-    ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 TEST_F(KinoraTest, StartUpChecksEndTheProgram) {
     CloseScreen();
     pc::HeadlessOptions old;
     old.cpuClass = 1;
-    pc::StartHeadless(old);
+    StartFresh(old);
     try {
         KinoraMain();
         FAIL() << "the program went on";

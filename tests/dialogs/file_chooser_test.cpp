@@ -80,7 +80,7 @@ protected:
     std::string Run(const std::vector<Action>& actions, int answers = 5) {
         messages_ = 0;
         opened_ = 0;
-        OnShown() = [this, &actions, answers](Window* w) {
+        OnDialogShown() = [this, &actions, answers](Window* w) {
             if (w->title == "Information") {
                 ++messages_;
                 if (messages_ <= answers) FromNow(100).Key(13);
@@ -110,7 +110,7 @@ protected:
         }
     }
 
-    TempDir dir_;
+    ScratchDir dir_{"dlg"};
     std::string cwd_;
     int messages_ = 0;
     int opened_ = 0;
@@ -354,7 +354,7 @@ TEST_F(ChooserTest, UnsearchableCurrentDirectoryEndsWithEmptyListing) {
         AppendText(list, "old entry");
         std::string dir = "Q:\\";
         int shown = 0;
-        OnShown() = [&](Window* w) {
+        OnDialogShown() = [&](Window* w) {
             EXPECT_EQ(w->title, "Information");
             if (++shown <= 5) FromNow(100).Key(13);
         };

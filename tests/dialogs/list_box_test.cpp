@@ -380,7 +380,7 @@ TEST_F(ListBoxTest, PopupListPicksOrBacksOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Window seen{};
-        OnShown() = [&](Window* popup) {
+        OnDialogShown() = [&](Window* popup) {
             seen = *popup;
             ListBox* box = static_cast<ListBox*>(popup->firstControl->userData);
             ASSERT_NE(box, nullptr);

@@ -89,7 +89,7 @@ TEST_F(MessageBoxTest, LayoutOfOneAndTwoButtonBoxes) {
         SCOPED_TRACE(c.text);
         Seen seen;
         int frameChecks = 0;
-        OnShown() = [&](Window* w) {
+        OnDialogShown() = [&](Window* w) {
             Record(seen, w);
             if (c.height == 83) {
                 // The raised frame: light left and top edges, dark right
@@ -153,7 +153,7 @@ TEST_F(MessageBoxTest, AnswersByKeyHotKeyAndButton) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("second '" + c.second + "', script '" + c.script + "'");
-        OnShown() = [&](Window* w) { Play(w, c.script); };
+        OnDialogShown() = [&](Window* w) { Play(w, c.script); };
         EXPECT_EQ(MessageBox(nullptr, "Question?", c.second.empty() ? "_Continue" : "_YES", c.second),
                   c.expected);
         ExpectAllInputUsed();
@@ -166,7 +166,7 @@ TEST_F(MessageBoxTest, PlacedOverTheParentWhenPlacementIsZero) {
     OpenWindow(parent, 20, 30, 200, 100, 0, "Parent");
     ShowWindow(parent);
     Seen seen;
-    OnShown() = [&](Window* w) {
+    OnDialogShown() = [&](Window* w) {
         Record(seen, w);
         FromNow(50).Key(13);
     };
@@ -207,7 +207,7 @@ TEST_F(MessageBoxTest, EnterNumberKeepsWithinLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("script '" + c.script + "'");
-        OnShown() = [&](Window* w) { Play(w, c.script); };
+        OnDialogShown() = [&](Window* w) { Play(w, c.script); };
         EXPECT_EQ(EnterNumber(nullptr, "Number of coords", c.value, 3, 20), c.expected);
         ExpectAllInputUsed();
     }
@@ -226,7 +226,7 @@ TEST_F(MessageBoxTest, EnterNumberLayout) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prompt);
         Seen seen;
-        OnShown() = [&](Window* w) {
+        OnDialogShown() = [&](Window* w) {
             Record(seen, w);
             if (c.prompt == "Number of coords") pc::SaveScreenPng(OutputPath("enter_number.png"));
             FromNow(50).Key(27);
@@ -264,7 +264,7 @@ TEST_F(MessageBoxTest, EnterNumberShowsTheLimits) {
     // centred near the bottom: a sunken box from x = 94 - 60 - 8 = 26 to
     // 162, y = 70 to 82 in a 188 x 114 window.
     int checks = 0;
-    OnShown() = [&](Window* w) {
+    OnDialogShown() = [&](Window* w) {
         EXPECT_EQ(ScreenAt(w, 26, 76), 8);   // light edge of the sunken style
         EXPECT_EQ(ScreenAt(w, 162, 76), 15); // dark edge
         EXPECT_EQ(ScreenAt(w, 29, 71), 11);  // fill
@@ -295,7 +295,7 @@ TEST_F(MessageBoxTest, EnterTextReturnsEditedOrInitialText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("initial '" + c.initial + "', script '" + c.script + "'");
-        OnShown() = [&](Window* w) { Play(w, c.script); };
+        OnDialogShown() = [&](Window* w) { Play(w, c.script); };
         EXPECT_EQ(EnterText(nullptr, "Enter new name", c.initial, c.maxLength), c.expected);
         ExpectAllInputUsed();
     }
@@ -316,7 +316,7 @@ TEST_F(MessageBoxTest, EnterTextLayout) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prompt);
         Seen seen;
-        OnShown() = [&](Window* w) {
+        OnDialogShown() = [&](Window* w) {
             Record(seen, w);
             FromNow(50).Key(13);
         };

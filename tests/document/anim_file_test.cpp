@@ -15,12 +15,14 @@
 #include "dialogs/file_chooser.h"
 #include "dialogs/message_box.h"
 #include "document/anim_file.h"
-#include "document/anim_fixture.h"
 #include "gui/screen.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
+#include "support/fresh_start.h"
+#include "support/paths.h"
+#include "support/test_animation.h"
 
 namespace {
 
@@ -41,32 +43,20 @@ void Put16(Bytes& b, size_t at, int16_t v) {
     b[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
 }
 
-class AnimFileTest : public ::testing::Test {
+class AnimFileTest : public FreshTest {
 protected:
     void SetUp() override {
-        pc::StartHeadless();
-        InitDocument();
-        InitScreenModule();
-        InitDialogsModule();
-        // Short, so the chooser's 24-character directory field holds it whole.
-        char tmpl[] = "/tmp/kfXXXXXX";
-        dir_ = mkdtemp(tmpl);
-        ASSERT_EQ(pc::DosChangeDir(HostToDos(dir_)), 0);
+        FreshTest::SetUp();
+        ASSERT_EQ(pc::DosChangeDir(dir_.Dos()), 0);
     }
-    void TearDown() override {
-        FreeAnimation();
-        if (ScreenOpen) CloseScreen();
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
-    std::string Host(const std::string& name) const { return dir_ + "/" + name; }
-    std::string Dos(const std::string& name) const { return HostToDos(Host(name)); }
+    std::string Host(const std::string& name) const { return dir_.Host(name); }
+    std::string Dos(const std::string& name) const { return dir_.Dos(name); }
 
     // A valid file of three frames with two triangles (F 3, C 6, N 3).
     Bytes ThreeFrameFile() {
-        BuildTestAnimation({FaceSpec{{{0, 0}, {10, 0}, {0, 10}}, 15, 1, 0, 1},
-                            FaceSpec{{{-5, -5}, {5, -5}, {0, 5}}, 12, 2, 3, 1}},
-                           3, 4, -2, 6);
+        LoadTestAnimation(ShapesAnim({Shape{{{0, 0}, {10, 0}, {0, 10}}, 15, 1, 0, 1},
+                                      Shape{{{-5, -5}, {5, -5}, {0, 5}}, 12, 2, 3, 1}},
+                                     3, 4, -2, 6));
         SaveAnimation(nullptr, Dos("GOOD.ANI"));
         FreeAnimation();
         return ReadHost(Host("GOOD.ANI"));
@@ -84,7 +74,8 @@ protected:
         return pc::TextOutput();
     }
 
-    std::string dir_;
+    // Short, so the chooser's 24-character directory field holds it whole.
+    ScratchDir dir_{"kf"};
 };
 
 // Offsets in ThreeFrameFile.
@@ -98,7 +89,7 @@ constexpr size_t kEnd = kCoords + (6 + 4 * C) * N;
 constexpr size_t kFace = kFaces;                            // entry 1; entry i at + 26 (i - 1)
 
 TEST_F(AnimFileTest, RootAndTriangleIs910BytesAndLoadsBackIdentical) {
-    BuildTestAnimation(OneTriangle());
+    LoadTestAnimation(ShapesAnim(OneTriangle()));
     Bytes table(reinterpret_cast<uint8_t*>(FaceTable), reinterpret_cast<uint8_t*>(FaceTable) + 26 * 2);
     Bytes inst(reinterpret_cast<uint8_t*>(FirstFrame->Instances),
                reinterpret_cast<uint8_t*>(FirstFrame->Instances) + 3 * 2);
@@ -133,7 +124,7 @@ TEST_F(AnimFileTest, WithoutTheScreenAnExistingFileIsNotOverwritten) {
     // Nobody can answer the overwrite question, so the file stays.
     const Bytes old = {'K', 'E', 'E', 'P'};
     WriteHost(Host("OLD.ANI"), old);
-    BuildTestAnimation(OneTriangle());
+    LoadTestAnimation(ShapesAnim(OneTriangle()));
     SaveAnimation(nullptr, Dos("OLD.ANI"));
     EXPECT_EQ(ReadHost(Host("OLD.ANI")), old);
     EXPECT_TRUE(AnimLoaded);
@@ -235,13 +226,13 @@ TEST_F(AnimFileTest, EveryCutAndRandomGarbageEndsInOneMessageWithoutLeaks) {
 TEST_F(AnimFileTest, LimitsAreAcceptedExactly) {
     // 500 frames, 200 entries (the root and 199 faces), 600 points: 198
     // triangles and one face of 6 points.
-    std::vector<FaceSpec> specs(199);
+    std::vector<Shape> specs(199);
     for (int i = 0; i < 199; ++i) {
         const int16_t x = static_cast<int16_t>(i % 20 * 5);
         specs[i].points = {{x, 0}, {static_cast<int16_t>(x + 3), 0}, {x, 3}};
     }
     specs[198].points.insert(specs[198].points.end(), {{1, 1}, {2, 2}, {3, 3}});
-    BuildTestAnimation(specs, 500);
+    LoadTestAnimation(ShapesAnim(specs, 500));
     ASSERT_EQ(int(Header.FaceCount), 200);
     ASSERT_EQ(int(Header.CoordCount), 600);
     SaveAnimation(nullptr, Dos("MAX.ANI"));
@@ -266,9 +257,8 @@ TEST_F(AnimFileTest, LimitsAreAcceptedExactly) {
 TEST_F(AnimFileTest, QuestionsAndEarlyErrorsKeepTheOpenAnimation) {
     const Bytes good = ThreeFrameFile();
     WriteHost(Host("GOOD.ANI"), good);
-    InitScreen();
-    DialogPlacement = 1;
-    BuildTestAnimation(OneTriangle());
+    OpenEditingScreen();
+    LoadTestAnimation(ShapesAnim(OneTriangle()));
     FaceEntry* before = FaceTable;
 
     // Missing file and not an animation file: reported, the animation stays.
@@ -298,11 +288,10 @@ TEST_F(AnimFileTest, QuestionsAndEarlyErrorsKeepTheOpenAnimation) {
 }
 
 TEST_F(AnimFileTest, OverwriteRefusedOrFailingLeavesOldFileAndDocument) {
-    InitScreen();
-    DialogPlacement = 1;
+    OpenEditingScreen();
     const Bytes old = ThreeFrameFile();
     WriteHost(Host("KEEP.ANI"), old);
-    BuildTestAnimation(OneTriangle());
+    LoadTestAnimation(ShapesAnim(OneTriangle()));
 
     pc::Input().At(100).Key('n');  // "Oh _no"
     SaveAnimation(nullptr, Dos("KEEP.ANI"));
@@ -332,9 +321,8 @@ TEST_F(AnimFileTest, OverwriteRefusedOrFailingLeavesOldFileAndDocument) {
 }
 
 TEST_F(AnimFileTest, SaveAsReplacesTheExtensionAndNamesAnEmptyName) {
-    InitScreen();
-    DialogPlacement = 1;
-    BuildTestAnimation(OneTriangle());
+    OpenEditingScreen();
+    LoadTestAnimation(ShapesAnim(OneTriangle()));
     pc::Input().At(200).Text("WALK.TXT").Key(13);
     SaveAnimationAs(nullptr);
     EXPECT_EQ(ReadHost(Host("WALK.ANI")).size(), 910u);

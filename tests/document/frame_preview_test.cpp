@@ -1,29 +1,24 @@
 #include <gtest/gtest.h>
 
-#include "document/anim_fixture.h"
 #include "document/frame_preview.h"
 #include "gui/screen.h"
 #include "platform/graph.h"
-#include "platform/headless.h"
 #include "platform/vga.h"
+#include "support/fresh_start.h"
+#include "support/paths.h"
+#include "support/test_animation.h"
 
 namespace {
 
-class FramePreviewTest : public ::testing::Test {
+class FramePreviewTest : public FreshTest {
 protected:
     void SetUp() override {
-        pc::StartHeadless();
-        InitDocument();
-        InitScreenModule();
+        FreshTest::SetUp();
         InitScreen();
         // Something on the whole screen that the preview must clear below
         // row 92 and keep above it.
         gfx::SetFillStyle(1, 4);
         gfx::Bar(0, 0, 639, 349);
-    }
-    void TearDown() override {
-        FreeAnimation();
-        CloseScreen();
     }
     static int CountColour(uint8_t colour, int top = PreviewTop) {
         int n = 0;
@@ -34,8 +29,8 @@ protected:
 };
 
 // A square of side 2s (in units) centred at (cx, cy).
-FaceSpec Square(int16_t cx, int16_t cy, int16_t s, uint8_t colour, int16_t z, uint8_t visible = 1) {
-    FaceSpec f;
+Shape Square(int16_t cx, int16_t cy, int16_t s, uint8_t colour, int16_t z, uint8_t visible = 1) {
+    Shape f;
     f.points = {{int16_t(cx - s), int16_t(cy - s)}, {int16_t(cx + s), int16_t(cy - s)},
                 {int16_t(cx + s), int16_t(cy + s)}, {int16_t(cx - s), int16_t(cy + s)}};
     f.editorColor = colour;
@@ -48,7 +43,7 @@ TEST_F(FramePreviewTest, EmptyPreviewsClearTheAreaOnly) {
     struct Case {
         const char* name;
         bool build;
-        std::vector<FaceSpec> faces;
+        std::vector<Shape> faces;
     };
     const std::vector<Case> cases = {
         {"nothing loaded", false, {}},
@@ -59,7 +54,7 @@ TEST_F(FramePreviewTest, EmptyPreviewsClearTheAreaOnly) {
         SCOPED_TRACE(c.name);
         gfx::SetFillStyle(1, 4);
         gfx::Bar(0, 0, 639, 349);
-        if (c.build) BuildTestAnimation(c.faces); else FreeAnimation();
+        if (c.build) LoadTestAnimation(ShapesAnim(c.faces)); else FreeAnimation();
         DrawFramePreview(CurrentFrame);
         EXPECT_EQ(CountColour(0), 640 * (350 - PreviewTop));
         EXPECT_EQ(pc::ScreenPixel(5, 91), 4);
@@ -81,19 +76,19 @@ TEST_F(FramePreviewTest, DeeperFacesArePaintedFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BuildTestAnimation({Square(-5, 0, 10, 14, c.zFirst), Square(5, 0, 10, 10, c.zSecond)});
+        LoadTestAnimation(ShapesAnim({Square(-5, 0, 10, 14, c.zFirst), Square(5, 0, 10, 10, c.zSecond)}));
         DrawFramePreview(CurrentFrame);
         EXPECT_EQ(pc::ScreenPixel(320, 217), c.onTop);
         EXPECT_EQ(pc::ScreenPixel(320 - 24, 217), 14);
         EXPECT_EQ(pc::ScreenPixel(320 + 24, 217), 10);
         EXPECT_EQ(pc::ScreenPixel(5, 91), 4);
     }
-    pc::SaveScreenPng(std::string(TEST_OUTPUT_DIR) + "/frame_preview.png");
+    pc::SaveScreenPng(OutputPath("frame_preview.png"));
 }
 
 TEST_F(FramePreviewTest, PointsMapToTwoPixelsPerUnit) {
     // A thin triangle with corners at (0, 0) and (-160, -62).
-    BuildTestAnimation({FaceSpec{{{0, 0}, {-160, -62}, {-160, 0}}, 9, 1, 0, 1}});
+    LoadTestAnimation(ShapesAnim({Shape{{{0, 0}, {-160, -62}, {-160, 0}}, 9, 1, 0, 1}}));
     DrawFramePreview(CurrentFrame);
     EXPECT_EQ(pc::ScreenPixel(320, 217), 9);
     EXPECT_EQ(pc::ScreenPixel(0, 93), 9);

@@ -125,7 +125,7 @@ TEST_F(DrawLists, BuildListsFacesInTableOrderWithoutObjects) {
     EXPECT_EQ(list[0], 0);
     BuildDrawList(nullptr);
 
-    BuildAndActivate({true, false, true, false, false, true}, 9, 1, false);
+    LoadTestAnimation(Numbered({false, true, false, false, true}, 9, 1), false);
     BuildDrawList(list);
     ASSERT_EQ(list[0], 3);
     EXPECT_EQ(list[1], 2);
@@ -196,7 +196,7 @@ TEST_F(DrawLists, SortLeavesShortOrMissingInputsAlone) {
 TEST_F(DrawLists, SuccessiveFramesBreakTiesByThePreviousOrder) {
     // Frame 1 orders 2 before 3 (Z 9 > 5); in frame 2 both have Z 5, so a
     // list that starts as a copy of frame 1's keeps 2 before 3.
-    BuildAndActivate({true, false, false, false}, 0, 2, false);
+    LoadTestAnimation(Numbered({false, false, false}, 0, 2), false);
     InstanceEntry* f1 = FrameAt(1)->Instances;
     InstanceEntry* f2 = FrameAt(2)->Instances;
     f1[1].Z = 5;

@@ -81,7 +81,7 @@ TEST_F(DocumentLifecycle, NewAnimationHeaderSetsTitlePaletteRateVersionOnly) {
 
 TEST_F(DocumentLifecycle, BuildingCountsTheExactSizesOfTheEstimates) {
     const int F = 4, C = 7, N = 3;
-    Build({true, false, true, false}, C, N);
+    PutAnimation(Numbered({false, true, false}, C, N));
     EXPECT_EQ(HeapGrowth(), uint32_t(26 * F + N * (18 + 3 * F + 4 * C)));
     EXPECT_EQ(BlockGrowth(), uint32_t(1 + 3 * N));
     ActivateAnimation(true);
@@ -99,7 +99,7 @@ TEST_F(DocumentLifecycle, ActivateSetsCurrentFrameUndoSelectionsAndRange) {
         for (int i = 1; i <= 6; ++i) StoredSelectionSet[i] = true;
         PlayStart = 3;
         PlayEnd = 3;
-        BuildAndActivate({true, false, false}, 5, 4, selectAll);
+        LoadTestAnimation(Numbered({false, false}, 5, 4), selectAll);
         EXPECT_EQ(CurrentFrame, FirstFrame);
         EXPECT_EQ(CurrentFrameNo, 1);
         EXPECT_EQ(CurrentCoords, FirstFrame->Coords);  // the frame's own points
@@ -119,7 +119,7 @@ TEST_F(DocumentLifecycle, ActivateSetsCurrentFrameUndoSelectionsAndRange) {
 }
 
 TEST_F(DocumentLifecycle, FreeAnimationKeepsHeaderAndRangeAndRunsOnce) {
-    BuildAndActivate({true, false, false}, 6, 2, true);
+    LoadTestAnimation(Numbered({false, false}, 6, 2), true);
     StoredSelectionSet[2] = true;
     PlayStart = 2;
     PlayEnd = 2;
@@ -157,7 +157,7 @@ TEST_F(DocumentLifecycle, FreeAnimationKeepsHeaderAndRangeAndRunsOnce) {
 }
 
 TEST_F(DocumentLifecycle, RootOnlyAnimationWithNoPointsIsValid) {
-    BuildAndActivate({true}, 0, 1, true);
+    LoadTestAnimation(Numbered({}, 0, 1), true);
     EXPECT_EQ(CurrentFrameNo, 1);
     EXPECT_NE(UndoCoords, nullptr);
     EXPECT_NE(Selected, nullptr);
@@ -175,7 +175,7 @@ TEST_F(DocumentLifecycle, RootOnlyAnimationWithNoPointsIsValid) {
 
 TEST_F(DocumentLifecycle, FrameAtWalksTheList) {
     EXPECT_EQ(FrameAt(1), nullptr);  // nothing loaded
-    BuildAndActivate({true, false}, 3, 4, false);
+    LoadTestAnimation(Numbered({false}, 3, 4), false);
     FrameNode* expected = FirstFrame;
     for (int n = 1; n <= 4; ++n) {
         ASSERT_NE(expected, nullptr);
@@ -187,7 +187,7 @@ TEST_F(DocumentLifecycle, FrameAtWalksTheList) {
 }
 
 TEST_F(DocumentLifecycle, SnapshotFrameFollowsTheCurrentFrame) {
-    BuildAndActivate({true, false}, 4, 3, false);
+    LoadTestAnimation(Numbered({false}, 4, 3), false);
     CurrentFrame = FrameAt(3);
     CurrentFrameNo = 3;
     WorkFaceTable = nullptr;

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "document/anim_file.h"
-#include "document/anim_fixture.h"
 #include "document/anim_model.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
+#include "support/paths.h"
 
 namespace {
 std::string HostFile;

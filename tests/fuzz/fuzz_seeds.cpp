@@ -2,9 +2,10 @@
 #include <string>
 
 #include "document/anim_file.h"
-#include "document/anim_fixture.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "support/paths.h"
+#include "support/test_animation.h"
 
 namespace {
 // Seeds of an earlier run are replaced: saving over an existing file would
@@ -21,13 +22,13 @@ int main(int argc, char** argv) {
     pc::StartHeadless();
     InitDocument();
     const std::string dir = HostToDos(argv[1]);
-    BuildTestAnimation(OneTriangle());
+    LoadTestAnimation(ShapesAnim(OneTriangle()));
     SaveSeed(dir + "\\TRI.ANI");
-    BuildTestAnimation({FaceSpec{{{0, 0}, {10, 0}, {0, 10}}, 15, 1, 0, 1},
-                        FaceSpec{{{-5, -5}, {5, -5}, {5, 5}, {-5, 5}}, 12, 2, 3, 1}},
-                       3, 4, -2, 6);
+    LoadTestAnimation(ShapesAnim({Shape{{{0, 0}, {10, 0}, {0, 10}}, 15, 1, 0, 1},
+                                  Shape{{{-5, -5}, {5, -5}, {5, 5}, {-5, 5}}, 12, 2, 3, 1}},
+                                 3, 4, -2, 6));
     SaveSeed(dir + "\\THREE.ANI");
-    BuildTestAnimation({}, 2);
+    LoadTestAnimation(ShapesAnim({}, 2));
     SaveSeed(dir + "\\ROOT.ANI");
     FreeAnimation();
     return 0;

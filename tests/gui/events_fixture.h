@@ -1,11 +1,10 @@
-// Shared set-up of the event engine tests: a fresh headless machine with
+// Shared set-up of the event engine tests: a fresh machine with
 // the editing screen open, one window, and a way to run WaitEvent over a
 // whole input script.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -17,6 +16,8 @@
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "platform/timer.h"
+#include "support/fresh_start.h"
+#include "support/paths.h"
 
 // One event as the caller of WaitEvent sees it.
 struct Seen {
@@ -62,8 +63,7 @@ protected:
     // A new machine and screen, without a window.
     void Fresh(const pc::HeadlessOptions& options = pc::HeadlessOptions()) {
         if (Gui != nullptr) CloseScreen();
-        pc::StartHeadless(options);
-        InitScreenModule();
+        StartFresh(options);
         InitScreen();
         window = nullptr;
     }
@@ -101,10 +101,9 @@ protected:
         return seen;
     }
 
-    // Saves the screen as TEST_OUTPUT_DIR/events_<name>.png for a look.
+    // Saves the screen as events_<name>.png in the test output, for a look.
     static void SavePng(const std::string& name) {
-        std::filesystem::create_directories(TEST_OUTPUT_DIR);
-        EXPECT_TRUE(pc::SaveScreenPng(std::string(TEST_OUTPUT_DIR) + "/events_" + name + ".png", true));
+        EXPECT_TRUE(pc::SaveScreenPng(OutputPath("events_" + name + ".png"), true));
     }
 
     Window* window = nullptr;

@@ -1,9 +1,8 @@
-// Shared set-up of the toolkit tests: a fresh headless machine with the
+// Shared set-up of the toolkit tests: a fresh machine with the
 // editing screen open, and small helpers to look at the picture.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,16 +11,14 @@
 #include "platform/graph.h"
 #include "platform/headless.h"
 #include "platform/vga.h"
+#include "support/fresh_start.h"
+#include "support/paths.h"
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public FreshTest {
 protected:
     void SetUp() override {
-        pc::StartHeadless();
-        InitScreenModule();
+        FreshTest::SetUp();
         InitScreen();
-    }
-    void TearDown() override {
-        if (ScreenOpen) CloseScreen();
     }
 };
 
@@ -46,8 +43,7 @@ inline void PaintStripes() {
 }
 
 inline std::string SavePicture(const std::string& name) {
-    std::filesystem::create_directories(TEST_OUTPUT_DIR);
-    std::string path = std::string(TEST_OUTPUT_DIR) + "/" + name;
+    std::string path = OutputPath(name);
     EXPECT_TRUE(pc::SaveScreenPng(path)) << path;
     return path;
 }

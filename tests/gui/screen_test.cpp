@@ -45,8 +45,7 @@ TEST(CheckHardware, EndsWithTheFirstMissingPieceOfHardware) {
         pc::HeadlessOptions options;
         options.cpuClass = c.cpuClass;
         options.mouseDriver = c.mouseDriver;
-        pc::StartHeadless(options);
-        InitScreenModule();
+        StartFresh(options);
         EXPECT_EQ(ExitCodeOf([] { CheckHardware(); }), c.exitCode);
         EXPECT_EQ(pc::TextOutput(), c.text);
     }
@@ -55,8 +54,7 @@ TEST(CheckHardware, EndsWithTheFirstMissingPieceOfHardware) {
 TEST(InitScreen, EndsWhenTheGraphicsCannotStart) {
     pc::HeadlessOptions options;
     options.displayAvailable = false;
-    pc::StartHeadless(options);
-    InitScreenModule();
+    StartFresh(options);
     EXPECT_EQ(ExitCodeOf([] { InitScreen(); }), 0);
     EXPECT_EQ(pc::TextOutput(), "BGI error...\n");
     EXPECT_FALSE(ScreenOpen);
@@ -64,8 +62,7 @@ TEST(InitScreen, EndsWhenTheGraphicsCannotStart) {
 }
 
 TEST(InitScreenModule, RestoresTheStartValues) {
-    pc::StartHeadless();
-    InitScreenModule();
+    StartFresh();
     InitScreen();
     MouseButton = 1;
     GraphMode = 7;
@@ -240,7 +237,7 @@ TEST_F(ScreenTest, KeyboardAndClockWrappers) {
 TEST(GetTicks, WrapsAtMidnight) {
     pc::HeadlessOptions options;
     options.startTicks = pc::kTicksPerDay - 2;
-    pc::StartHeadless(options);
+    StartFresh(options);
     uint32_t before = GetTicks();
     pc::AdvanceMs(330);  // six ticks
     uint32_t after = GetTicks();

@@ -332,8 +332,7 @@ TEST_F(WindowTest, WindowWithoutSavedBackgroundIsWipedInTheBackgroundColour) {
 }
 
 TEST(ShowWindow, DoesNothingWhileTheScreenIsClosed) {
-    pc::StartHeadless();
-    InitScreenModule();
+    StartFresh();
     uint32_t heap = pc::HeapUsed();
     Window* w = nullptr;
     OpenWindow(w, 100, 100, 120, 60, 0, "Early");

@@ -7,6 +7,7 @@
 #include "platform/png.h"
 #include "platform/timer.h"
 #include "platform/vga.h"
+#include "support/paths.h"
 #include "tests/platform/core_support.h"
 
 #include <filesystem>
@@ -209,7 +210,7 @@ TEST_F(HeadlessTest, ScreenPngHoldsThePictureWithOrWithoutTheCursor) {
     pc::MouseReset(buttons);
     pc::MouseShow();
     pc::MouseSetPosition(20, 20);
-    const std::string dir = std::string(TEST_OUTPUT_DIR) + "/core_new_dir";
+    const std::string dir = OutputPath("core_new_dir");
     std::filesystem::remove_all(dir);
     for (bool withCursor : {false, true}) {
         SCOPED_TRACE(withCursor);

@@ -1,12 +1,12 @@
 // The graphics library's text and font, saved screen rectangles, and a
 // picture of the whole font for the eye.
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <string>
 
 #include "platform/mouse.h"
 #include "platform/png.h"
+#include "support/paths.h"
 #include "tests/platform/graph_support.h"
 
 namespace {
@@ -143,8 +143,7 @@ void DrawFontSheet() {
 
 TEST_F(Graph, FontSheetPictureIsSavedAndReadsBack) {
     DrawFontSheet();
-    std::filesystem::create_directories(TEST_OUTPUT_DIR);
-    const std::string path = std::string(TEST_OUTPUT_DIR) + "/graph_font_sheet.png";
+    const std::string path = OutputPath("graph_font_sheet.png");
     ASSERT_TRUE(pc::SaveScreenPng(path));
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;

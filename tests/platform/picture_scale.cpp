@@ -12,6 +12,7 @@
 
 #include "platform/picture_scale.h"
 #include "platform/png.h"
+#include "support/paths.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST(PictureScale, OtherSizesMatchEnlargingThenSmoothing) {
             EXPECT_GT(exact, static_cast<int>(out.size()) / 2);
         }
         if (s.outW == 640 && s.outH == 480) {
-            pc::WritePng(std::string(TEST_OUTPUT_DIR) + "/picture_scale_640x480.png", s.outW, s.outH, out);
+            pc::WritePng(OutputPath("picture_scale_640x480.png"), s.outW, s.outH, out);
         }
     }
 }

@@ -4,20 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/png.h"
+#include "support/paths.h"
 
 namespace {
-
-std::string OutPath(const std::string& name) {
-    std::filesystem::create_directories(TEST_OUTPUT_DIR);
-    return std::string(TEST_OUTPUT_DIR) + "/" + name;
-}
 
 std::vector<uint8_t> Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -42,7 +37,7 @@ TEST(Png, WrittenImagesReadBackExactly) {
             const bool flat = (i / 97) % 3 != 0;
             pixels[i] = flat ? 0x0000AAu + static_cast<uint32_t>((i / 500) % 4) : (noise >> 8) & 0xFFFFFF;
         }
-        const std::string path = OutPath("png_roundtrip.png");
+        const std::string path = OutputPath("png_roundtrip.png");
         ASSERT_TRUE(pc::WritePng(path, size.width, size.height, pixels));
         int width = 0, height = 0;
         std::vector<uint32_t> back;
@@ -58,9 +53,9 @@ TEST(Png, WrittenImagesReadBackExactly) {
 }
 
 TEST(Png, WriterRefusesBadArguments) {
-    EXPECT_FALSE(pc::WritePng(OutPath("png_bad.png"), 0, 5, {}));
-    EXPECT_FALSE(pc::WritePng(OutPath("png_bad.png"), 2, 2, {1, 2, 3}));
-    EXPECT_FALSE(pc::WritePng(OutPath("no/such/dir/x.png"), 1, 1, {0}));
+    EXPECT_FALSE(pc::WritePng(OutputPath("png_bad.png"), 0, 5, {}));
+    EXPECT_FALSE(pc::WritePng(OutputPath("png_bad.png"), 2, 2, {1, 2, 3}));
+    EXPECT_FALSE(pc::WritePng(OutputPath("no/such/dir/x.png"), 1, 1, {0}));
 }
 
 // Made by another encoder: 16 x 10 RGBA, rows filtered none, sub, up,
@@ -153,7 +148,7 @@ const Foreign kForeign[] = {
 
 TEST(Png, ReadsFilesFromOtherEncoders) {
     for (const Foreign& f : kForeign) {
-        const std::string path = OutPath(std::string("png_") + f.name + ".png");
+        const std::string path = OutputPath(std::string("png_") + f.name + ".png");
         Spill(path, f.data, f.size);
         int width = 0, height = 0;
         std::vector<uint32_t> pixels;
@@ -198,23 +193,23 @@ TEST(Png, DamagedFilesAreRefused) {
         std::vector<uint8_t> bad = good;
         if (d.keep) bad.resize(d.keep);
         else bad[d.at] ^= 0x40;
-        const std::string path = OutPath("png_damaged.png");
+        const std::string path = OutputPath("png_damaged.png");
         Spill(path, bad.data(), bad.size());
         EXPECT_FALSE(pc::ReadPng(path, width, height, pixels)) << d.what;
     }
-    EXPECT_FALSE(pc::ReadPng(OutPath("png_does_not_exist.png"), width, height, pixels));
+    EXPECT_FALSE(pc::ReadPng(OutputPath("png_does_not_exist.png"), width, height, pixels));
 
     // Interlaced images are not read (header checksum repaired, so only
     // the flag is wrong); the same repair without the flag reads.
     std::vector<uint8_t> interlaced = good;
     interlaced[28] = 1;
     RepairCrc(interlaced, 8);
-    Spill(OutPath("png_interlaced.png"), interlaced.data(), interlaced.size());
-    EXPECT_FALSE(pc::ReadPng(OutPath("png_interlaced.png"), width, height, pixels));
+    Spill(OutputPath("png_interlaced.png"), interlaced.data(), interlaced.size());
+    EXPECT_FALSE(pc::ReadPng(OutputPath("png_interlaced.png"), width, height, pixels));
     interlaced[28] = 0;
     RepairCrc(interlaced, 8);
-    Spill(OutPath("png_interlaced.png"), interlaced.data(), interlaced.size());
-    EXPECT_TRUE(pc::ReadPng(OutPath("png_interlaced.png"), width, height, pixels));
+    Spill(OutputPath("png_interlaced.png"), interlaced.data(), interlaced.size());
+    EXPECT_TRUE(pc::ReadPng(OutputPath("png_interlaced.png"), width, height, pixels));
 }
 
 TEST(Png, CorruptCompressedDataNeverReadsAsADifferentPicture) {
@@ -226,7 +221,7 @@ TEST(Png, CorruptCompressedDataNeverReadsAsADifferentPicture) {
     const size_t length = (size_t{good[idat + 2]} << 8) | good[idat + 3];
     int width, height;
     std::vector<uint32_t> truth, pixels;
-    const std::string path = OutPath("png_corrupt.png");
+    const std::string path = OutputPath("png_corrupt.png");
     Spill(path, good.data(), good.size());
     ASSERT_TRUE(pc::ReadPng(path, width, height, truth));
     int refused = 0;

@@ -43,7 +43,7 @@ void RectFrames(const std::vector<Pos>& corners, const std::vector<int16_t>& ste
     std::vector<FrameDef> frames;
     for (size_t i = 0; i < corners.size(); ++i)
         frames.push_back({steps[i], Rect(int16_t(corners[i].x), int16_t(corners[i].y), 20, 20), {}});
-    MakeAnimation({{1, 4}}, frames, rate);
+    LoadReplayAnimation({{4, 1}}, frames, rate);
 }
 
 // ---------------------------------------------------------------------
@@ -151,7 +151,7 @@ TEST_F(ReplayTest, FrameWithStepsZeroIsSkipped) {
         in[k].Visible = 1;
         return in;
     };
-    MakeAnimation({{10, 4}, {20, 4}, {30, 4}}, {{1, three, only(0)}, {0, three, only(1)}, {1, three, only(2)}});
+    LoadReplayAnimation({{4, 10}, {4, 20}, {4, 30}}, {{1, three, only(0)}, {0, three, only(1)}, {1, three, only(2)}});
     const std::vector<Shot> shots = Play(1, 3, 500);
     ASSERT_GE(shots.size(), 8u);
     for (size_t k = 2; k < shots.size(); ++k) {
@@ -176,8 +176,8 @@ TEST_F(ReplayTest, EqualDepthsKeepThePreviousFramesOrder) {
     // frame 2 gives both the same depth and must keep that order; frame 3
     // puts entry 2 further back.
     const std::vector<Coord> both = Join(Rect(0, 0, 20, 20), Rect(0, 0, 20, 20));
-    MakeAnimation({{20, 4}, {10, 4}},
-                  {{1, both, {{1, 3}, {1, 5}}}, {1, both, {{1, 0}, {1, 0}}}, {1, both, {{1, 1}, {1, 0}}}});
+    LoadReplayAnimation({{4, 20}, {4, 10}},
+                        {{1, both, {{1, 3}, {1, 5}}}, {1, both, {{1, 0}, {1, 0}}}, {1, both, {{1, 1}, {1, 0}}}});
     const std::vector<Shot> shots = Play(1, 3, 500);
     ASSERT_GE(shots.size(), 8u);
     const uint8_t onTop[3] = {20, 20, 10};
@@ -354,10 +354,10 @@ TEST_P(MemoryTest, EstimateOfThreeHundredPointsAndTenFrames) {
     std::vector<FaceDef> faces;
     std::vector<Coord> pts;
     for (int f = 0; f < 15; ++f) {
-        faces.push_back({uint8_t(1 + f), 20});
+        faces.push_back({20, uint8_t(1 + f)});
         pts = Join(pts, Ring(-140 + 20 * f, 0, 9));
     }
-    MakeAnimation(faces, std::vector<FrameDef>(10, FrameDef{1, pts, {}}), 0);
+    LoadReplayAnimation(faces, std::vector<FrameDef>(10, FrameDef{1, pts, {}}), 0);
     ASSERT_EQ(Header.CoordCount, 300);
     const uint32_t estimate = 72000 + 20 * uint32_t(Header.FaceCount) + 14000;
     pc::SetHeapBudget(uint32_t(pc::HeapUsed() + estimate + c.freeMinusEstimate));
@@ -422,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, GuardTest,
 
 TEST_F(ReplayTest, NothingLoadedOrNothingToDrawIsRefused) {
     // Only the root: FaceCount 1, CoordCount 0.
-    MakeAnimation({}, {{1, {}, {}}}, 0);
+    LoadReplayAnimation({}, {{1, {}, {}}}, 0);
     FlipRecorder recorder;
     PlayAnimation(1, 1);
     EXPECT_EQ(Header.Rate, 0);
@@ -433,7 +433,7 @@ TEST_F(ReplayTest, NothingLoadedOrNothingToDrawIsRefused) {
 }
 
 TEST_F(ReplayTest, FaceWhosePointsLieOutsideTheFrameIsSkipped) {
-    MakeAnimation({{1, 4}, {2, 4}}, {{2, Join(Rect(-60, 0, 20, 20), Rect(40, 0, 20, 20)), {}}});
+    LoadReplayAnimation({{4, 1}, {4, 2}}, {{2, Join(Rect(-60, 0, 20, 20), Rect(40, 0, 20, 20)), {}}});
     // As a file made elsewhere could have it: face 2's run reaches beyond
     // the frame's points.
     FaceTable[2].NumCoords = 30;
@@ -458,8 +458,8 @@ TEST_F(ReplayTest, PlayedFrameAsPng) {
     for (int i = 0; i < 19; ++i) fold.push_back({int16_t(-150 + 16 * i), int16_t(i % 2 == 0 ? 60 : 95)});
     fold.push_back({150, 60});
     const std::vector<Coord> pts = Join(Join(Join(Rect(-150, -90, 100, 60), star), Ring(110, -50, 40)), fold);
-    MakeAnimation({{40, 4}, {44, 10}, {32, 20}, {50, 20}},
-                  {{4, pts, {{1, 9}, {1, 0}, {1, 5}, {1, 0}}}, {4, pts, {{1, 9}, {1, 0}, {1, 5}, {1, 0}}}});
+    LoadReplayAnimation({{4, 40}, {10, 44}, {20, 32}, {20, 50}},
+                        {{4, pts, {{1, 9}, {1, 0}, {1, 5}, {1, 0}}}, {4, pts, {{1, 9}, {1, 0}, {1, 5}, {1, 0}}}});
     const uint8_t colours[][3] = {{63, 20, 10}, {63, 63, 0}, {10, 30, 63}, {20, 63, 30}};
     const int index[] = {40, 44, 32, 50};
     for (int i = 0; i < 4; ++i)

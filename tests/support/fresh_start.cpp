@@ -1,0 +1,33 @@
+// The one list of module start-ups the tests run.
+#include "support/fresh_start.h"
+
+#include "animator/animator_shell.h"
+#include "dialogs/message_box.h"
+#include "document/anim_model.h"
+#include "gui/screen.h"
+#include "replay/playback.h"
+
+void ResetModules() {
+    InitDocument();
+    InitScreenModule();
+    InitDialogsModule();
+    InitReplayModule();
+    InitAnimatorModule();
+    InstallDialogRecorder();
+}
+
+void StartFresh(const pc::HeadlessOptions& options) {
+    pc::StartHeadless(options);
+    ResetModules();
+}
+
+void OpenEditingScreen() {
+    InitScreen();
+    DialogPlacement = 1;
+}
+
+void EndFresh() {
+    OnDialogShown() = nullptr;
+    FreeAnimation();
+    if (ScreenOpen) CloseScreen();
+}

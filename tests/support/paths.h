@@ -1,0 +1,62 @@
+// Where tests keep files: pictures and other output left for a look after
+// the run (under the build's test-output directory), and scratch
+// directories on the host, reached by the emulated DOS through drive C:,
+// whose root is the host's root.
+#pragma once
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+
+// The DOS path of a host path: "/tmp/x/A.ANI" is "C:\tmp\x\A.ANI".
+inline std::string HostToDos(const std::string& host) {
+    std::string dos = "C:";
+    for (char c : host) dos += (c == '/') ? '\\' : c;
+    return dos;
+}
+
+#ifdef TEST_OUTPUT_DIR
+// TEST_OUTPUT_DIR/name; the directory is created when missing.
+inline std::string OutputPath(const std::string& name) {
+    std::filesystem::create_directories(TEST_OUTPUT_DIR);
+    return std::string(TEST_OUTPUT_DIR) + "/" + name;
+}
+#endif
+
+// A new, empty directory /tmp/<prefix><5 digits>, removed with everything
+// in it at the end of its scope. The name is short so that its DOS path
+// (16 characters with a 3-letter prefix) fits the file chooser's
+// 24-character directory field with room for a subdirectory.
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& prefix = "tst") {
+        std::random_device rd;
+        for (;;) {
+            host_ = "/tmp/" + prefix + std::to_string(10000 + rd() % 90000);
+            if (std::filesystem::create_directory(host_)) break;
+        }
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(host_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& Host() const { return host_; }
+    std::string Host(const std::string& relative) const { return (host_ / relative).string(); }
+    // "C:\tmp\tst12345" (no trailing backslash), and a name inside it.
+    std::string Dos() const { return HostToDos(host_.string()); }
+    std::string Dos(const std::string& relative) const { return HostToDos(Host(relative)); }
+
+    // An empty file (its directories created), or a directory.
+    void File(const std::string& relative) const {
+        std::filesystem::create_directories((host_ / relative).parent_path());
+        std::FILE* f = std::fopen((host_ / relative).c_str(), "wb");
+        if (f) std::fclose(f);
+    }
+    void Dir(const std::string& relative) const { std::filesystem::create_directories(host_ / relative); }
+
+private:
+    std::filesystem::path host_;
+};

@@ -1,0 +1,128 @@
+// Small animations put straight into the document, laid out as the loader
+// leaves them: the root object as entry 1, every further entry a child of
+// the root in table order, each face owning the next run of points, and
+// the frames linked from FirstFrame. A test states the faces, points and
+// frames it needs; everything else takes the values of a new animation.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/anim_model.h"
+#include "document/arrays.h"
+
+// An entry of the face table after the root.
+struct FaceDef {
+    int16_t numPoints = 0;   // its run of points
+    uint8_t color = 1;       // playback colour
+    uint8_t editorColor = 15;
+    bool object = false;     // an object: no points, never drawn
+};
+
+struct FrameDef {
+    int16_t steps = 8;
+    // The frame's points, CoordCount of them; missing ones are (0, 0).
+    std::vector<Coord> coords;
+    // One per entry after the root; missing ones are visible at Z 0.
+    std::vector<InstanceEntry> instances;
+};
+
+struct AnimDef {
+    std::string title = "TEST";
+    std::optional<int16_t> rate;   // unset: a new header's rate
+    std::vector<FaceDef> faces;
+    std::vector<FrameDef> frames{FrameDef{}};
+};
+
+// The animation in the document, not activated and not marked loaded (as
+// between reading a file and activating it). Whatever was loaded before
+// is released first.
+inline void PutAnimation(const AnimDef& def) {
+    FreeAnimation();
+    const int faces = 1 + static_cast<int>(def.faces.size());
+    int coords = 0;
+    for (const FaceDef& f : def.faces) coords += f.numPoints;
+    NewAnimationHeader(def.title);
+    if (def.rate) Header.Rate = *def.rate;
+    Header.FaceCount = static_cast<int16_t>(faces);
+    Header.CoordCount = static_cast<int16_t>(coords);
+    Header.FrameCount = static_cast<int16_t>(def.frames.size());
+
+    FaceTable = NewFaces(faces);
+    FaceEntry& root = FaceTable[0];
+    SetNameText(root.Name, "ROOT");
+    root.IsObject = 1;
+    root.FirstChild = def.faces.empty() ? 0 : 2;
+    int first = 1;
+    for (size_t i = 0; i < def.faces.size(); ++i) {
+        const FaceDef& d = def.faces[i];
+        FaceEntry& e = FaceTable[i + 1];
+        SetNameText(e.Name, (d.object ? "OBJ" : "FACE") + std::to_string(i + 2));
+        e.IsObject = d.object ? 1 : 0;
+        e.Parent = 1;
+        e.NextSibling = i + 1 < def.faces.size() ? static_cast<int16_t>(i + 3) : 0;
+        e.Color = d.color;
+        e.EditorColor = d.editorColor;
+        e.FirstCoord = static_cast<int16_t>(d.object ? 0 : first);
+        e.NumCoords = d.numPoints;
+        first += d.numPoints;
+    }
+
+    FrameNode* prev = nullptr;
+    for (const FrameDef& fd : def.frames) {
+        FrameNode* node = NewFrameNode();
+        node->Steps = fd.steps;
+        node->Instances = NewInstances(faces);
+        node->Coords = NewCoords(coords);
+        node->Instances[0].Visible = 1;
+        for (int i = 1; i < faces; ++i) {
+            const size_t k = static_cast<size_t>(i - 1);
+            node->Instances[i] = k < fd.instances.size() ? fd.instances[k] : InstanceEntry{1, 0};
+        }
+        for (int j = 0; j < coords && j < static_cast<int>(fd.coords.size()); ++j) node->Coords[j] = fd.coords[j];
+        node->Prev = prev;
+        if (prev != nullptr) prev->Next = node; else FirstFrame = node;
+        prev = node;
+    }
+}
+
+// The animation in the document as a load leaves it: activated (frame 1
+// current, play range over all frames) and loaded.
+inline void LoadTestAnimation(const AnimDef& def, bool selectAll = false) {
+    PutAnimation(def);
+    ActivateAnimation(selectAll);
+    AnimLoaded = true;
+}
+
+// A face given by its points in frame 1 and its look in every frame.
+struct Shape {
+    std::vector<Coord> points;
+    uint8_t editorColor = 15;
+    uint8_t color = 1;
+    int16_t z = 0;
+    uint8_t visible = 1;
+};
+
+// One face per shape; frame k (from 1) has every point of frame 1 moved by
+// (k - 1) * (dx, dy), and every frame the given steps.
+inline AnimDef ShapesAnim(const std::vector<Shape>& shapes, int frames = 1, int dx = 0, int dy = 0,
+                          int16_t steps = 8) {
+    AnimDef def;
+    def.frames.clear();
+    for (const Shape& s : shapes)
+        def.faces.push_back(FaceDef{static_cast<int16_t>(s.points.size()), s.color, s.editorColor, false});
+    for (int k = 1; k <= frames; ++k) {
+        FrameDef frame;
+        frame.steps = steps;
+        for (const Shape& s : shapes) {
+            frame.instances.push_back(InstanceEntry{s.visible, s.z});
+            for (const Coord& c : s.points)
+                frame.coords.push_back(Coord{static_cast<int16_t>(c.X + (k - 1) * dx),
+                                             static_cast<int16_t>(c.Y + (k - 1) * dy)});
+        }
+        def.frames.push_back(frame);
+    }
+    return def;
+}
+
+inline std::vector<Shape> OneTriangle() { return {Shape{{{0, 0}, {10, 0}, {0, 10}}, 15, 1, 0, 1}}; }
