@@ -174,6 +174,16 @@ void HandleListEvent(Window* window, ListBox* box, uint8_t kind) {
 }
 
 void FillListBox(Window* window, ListBox* box, TextList items, const std::string& current) {
+    int match = -1;
+    if (!current.empty()) {
+        int index = 0;
+        for (TextItem* item = items; item; item = item->next, ++index)
+            if (item->text == current) match = index;
+    }
+    FillListBoxAt(window, box, items, match);
+}
+
+void FillListBoxAt(Window* window, ListBox* box, TextList items, int index) {
     if (!box) return;
     Control* bar = box->scrollBar;
     const int16_t n = CountTexts(items);
@@ -183,16 +193,13 @@ void FillListBox(Window* window, ListBox* box, TextList items, const std::string
     bar->total = n;
     bar->redraw = 1;
 
-    if (!current.empty() && n > 0) {
-        int match = -1;
-        int index = 0;
-        for (TextItem* item = items; item; item = item->next, ++index)
-            if (item->text == current) match = index;
+    if (index >= n) index = -1;
+    if (n > 0) {
         if (n < bar->page) {
-            box->highlight = static_cast<int16_t>(match < 0 ? 0 : match);
-        } else if (match >= 0) {
-            // Never scroll past the last page; the match stays highlighted.
-            bar->position = static_cast<int16_t>(match);
+            box->highlight = static_cast<int16_t>(index < 0 ? 0 : index);
+        } else if (index >= 0) {
+            // Never scroll past the last page; the item stays highlighted.
+            bar->position = static_cast<int16_t>(index);
             while (bar->position + bar->page > n) {
                 --bar->position;
                 ++box->highlight;
@@ -200,6 +207,12 @@ void FillListBox(Window* window, ListBox* box, TextList items, const std::string
         }
     }
     HandleListEvent(window, box, NoEvent);
+}
+
+int ListSelectionIndex(const ListBox* box) {
+    if (!box || !box->items) return -1;
+    const int index = box->first + box->highlight;
+    return index < CountTexts(box->items) ? index : -1;
 }
 
 std::string ListSelection(const ListBox* box) {

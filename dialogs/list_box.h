@@ -57,11 +57,16 @@ void CreateListBox(Window* window, ListBox*& box, TextList items, int16_t rows, 
 // Gives the list its items, highlights the last item equal to current (when
 // not empty), and redraws it.
 void FillListBox(Window* window, ListBox* box, TextList items, const std::string& current);
+// The same with the item of the given index (from 0) highlighted; an index
+// outside the items highlights the first row.
+void FillListBoxAt(Window* window, ListBox* box, TextList items, int index);
 // For Changed or Activated of one of the list's controls (kind 0: just a
 // full redraw).
 void HandleListEvent(Window* window, ListBox* box, uint8_t kind);
 // The highlighted item's text, empty when the list has no items.
 std::string ListSelection(const ListBox* box);
+// The highlighted item's index from 0, -1 when the list has no items.
+int ListSelectionIndex(const ListBox* box);
 void FreeListBox(ListBox*& box);
 // Pop-up list over the anchor control of the parent window. The anchor's
 // userData holds the TextList (its first item). result becomes the picked

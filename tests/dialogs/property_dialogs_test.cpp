@@ -1,0 +1,347 @@
+#include "dialogs/property_dialogs.h"
+
+#include <cstring>
+#include <deque>
+#include <map>
+
+#include "dialog_fixture.h"
+#include "gui/control_names.h"
+#include "tree_fixture.h"
+
+using namespace dlgtest;
+using namespace treetest;
+
+namespace {
+
+// ROOT, the object A, the face F1 (3 points) under A, in two frames.
+const std::vector<EntrySpec> kTree = {{"ROOT", true, 0}, {"A", true, 1}, {"F1", false, 2, 3}};
+
+// Input steps for a property dialog, 300 ms apart.
+struct Step {
+    enum Kind { Press, Field, Key, Keys } kind;
+    int id;               // Press, Field: the control
+    std::string text;     // Field: replaces the text; Keys: typed
+    int dx = 6;           // Press: where in the control
+};
+template <typename Name>
+Step Press(Name name, int dx = 6) { return {Step::Press, static_cast<int>(name), "", dx}; }
+template <typename Name>
+Step Field(Name name, const std::string& text) { return {Step::Field, static_cast<int>(name), text}; }
+Step Key(int ch) { return {Step::Key, ch, ""}; }
+
+// A field is replaced by pressing at its right end, erasing and typing; its
+// editing ends with Enter.
+void Play(Window* w, const std::vector<Step>& steps) {
+    pc::Script& s = FromNow(100);
+    for (const Step& step : steps) {
+        if (step.kind == Step::Key) {
+            s.Key(static_cast<uint8_t>(step.id));
+        } else {
+            Control* c = FindControl(w, static_cast<int16_t>(step.id));
+            if (step.kind == Step::Press) {
+                ClickControl(s, w, c, step.dx, 5);
+            } else {
+                ClickControl(s, w, c, c->width - 5, 5);
+                for (int i = 0; i < 14; ++i) s.After(20).Key(8);
+                s.After(20).Text(step.text).After(20).Key(13);
+            }
+        }
+        s.After(300);
+    }
+}
+
+class PropertyDialogTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        InitDocument();
+        BuildTree(kTree, 2);
+        OnShown() = [this](Window* w) {
+            titles_.push_back(w->title);
+            auto& queue = scripts_[w->title];
+            ASSERT_FALSE(queue.empty()) << "unexpected dialog " << w->title;
+            auto script = queue.front();
+            queue.pop_front();
+            script(w);
+        };
+    }
+    void TearDown() override {
+        FreeAnimation();
+        DialogTest::TearDown();
+    }
+    void When(const std::string& title, std::function<void(Window*)> script) {
+        scripts_[title].push_back(std::move(script));
+    }
+    void When(const std::string& title, std::vector<Step> steps) {
+        When(title, [steps](Window* w) { Play(w, steps); });
+    }
+    std::map<std::string, std::deque<std::function<void(Window*)>>> scripts_;
+    std::vector<std::string> titles_;
+};
+
+void Dac5(uint8_t rgb[3]) { pc::DacRegister(5, rgb[0], rgb[1], rgb[2]); }
+
+TEST_F(PropertyDialogTest, ViewRootShowsTheCountsAndWritesOnlyWhenConfirmed) {
+    FirstFrame->Steps = 30000;
+    FirstFrame->Next->Steps = 30000;
+    When("View root", [](Window* w) {
+        EXPECT_EQ(w->x, 40);
+        EXPECT_EQ(w->width, 220);
+        EXPECT_EQ(w->height, 180);
+        const struct {
+            RootControl name;
+            std::string text;
+            int32_t value;
+            uint8_t enabled;
+        } shown[] = {
+            {RootControl::Name, "ROOT", 0, 1},   {RootControl::Title, "TREE", 0, 1},
+            {RootControl::Faces, "3", 3, 0},     {RootControl::Coords, "3", 3, 0},
+            {RootControl::Frames, "2", 2, 0},
+            // 60000 steps: summed beyond 16 bits; drawing cuts the text
+            // to the field's four characters.
+            {RootControl::Steps, "6000", 60000, 0},
+        };
+        for (const auto& f : shown) {
+            Control* c = NamedControl(w, f.name);
+            EXPECT_EQ(c->text, f.text) << int(f.name);
+            if (c->kind == NumberField) {
+                EXPECT_EQ(c->value, f.value) << int(f.name);
+            }
+            EXPECT_EQ(c->enabled, f.enabled) << int(f.name);
+        }
+        EXPECT_EQ(NamedControl(w, RootControl::Name)->width, 162);
+        EXPECT_EQ(NamedControl(w, RootControl::Steps)->maxLength, 4);
+        pc::SaveScreenPng(OutputPath("view_root.png"));
+        Play(w, {Key(27)});
+    });
+    ViewRoot();
+
+    struct Case {
+        const char* name;
+        std::vector<Step> ending;
+        bool written;
+    };
+    const Case cases[] = {
+        {"_OK", {Press(RootControl::Ok)}, true},
+        {"Enter", {Key(13)}, true},
+        {"Esc", {Key(27)}, false},
+        {"the close button", {Press(-2)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetNameText(FaceTable[0].Name, "ROOT");
+        SetNameText(Header.Title, "TREE");
+        std::vector<Step> steps = {Field(RootControl::Name, "BODY"), Field(RootControl::Title, "RUNNING MAN")};
+        steps.insert(steps.end(), c.ending.begin(), c.ending.end());
+        When("View root", steps);
+        ViewRoot();
+        EXPECT_EQ(NameText(FaceTable[0].Name), c.written ? "BODY" : "ROOT");
+        EXPECT_EQ(NameText(Header.Title), c.written ? "RUNNING MAN" : "TREE");
+        ExpectAllInputUsed();
+    }
+}
+
+TEST_F(PropertyDialogTest, ViewObjectShowsItsParentAndRenamesOnConfirmation) {
+    When("View object", [](Window* w) {
+        EXPECT_EQ(w->height, 108);
+        Control* parent = NamedControl(w, ObjectControl::Parent);
+        EXPECT_EQ(parent->text, "ROOT");
+        EXPECT_EQ(parent->enabled, 0);
+        EXPECT_EQ(parent->maxLength, 14);
+        EXPECT_EQ(NamedControl(w, ObjectControl::Name)->text, "A");
+        pc::SaveScreenPng(OutputPath("view_object.png"));
+        Play(w, {Field(ObjectControl::Name, "ARM"), Key(27)});
+    });
+    ViewObject(2);
+    EXPECT_EQ(NameText(FaceTable[1].Name), "A");
+    When("View object", {Field(ObjectControl::Name, "ARM"), Press(ObjectControl::Ok)});
+    ViewObject(2);
+    EXPECT_EQ(NameText(FaceTable[1].Name), "ARM");
+    ExpectAllInputUsed();
+}
+
+// Frame 2 is current; what the dialog writes and what it leaves.
+struct FaceState {
+    std::string name;
+    int color, editor, visible, z;
+};
+FaceState FaceNow() {
+    return {NameText(FaceTable[2].Name), FaceTable[2].Color, FaceTable[2].EditorColor,
+            CurrentFrame->Instances[2].Visible, CurrentFrame->Instances[2].Z};
+}
+
+TEST_F(PropertyDialogTest, ViewFaceWritesBackWhenConfirmedOrAColourIsPicked) {
+    // In the pop-up, opened on BLUE, the rows show BLUE, BROWN, DARKGRAY ...
+    auto pickSecondRow = [](Window* popup) {
+        ListBox* box = static_cast<ListBox*>(popup->firstControl->userData);
+        EXPECT_EQ(ListSelection(box), EditorColorNames[FaceTable[2].EditorColor]);
+        pc::Script& s = FromNow(100);
+        ClickControl(s, popup, box->rows[1], 20, 5);
+        s.After(100);
+        ClickControl(s, popup, box->rows[1], 20, 5);
+    };
+    auto escape = [](Window*) { FromNow(100).Key(27); };
+    struct Case {
+        const char* name;
+        int editorBefore;
+        std::vector<Step> steps;
+        std::function<void(Window*)> popup;  // when the list is opened
+        FaceState after;
+        bool confirmed;
+    };
+    const Case cases[] = {
+        {"_OK writes every field", 1,
+         {Field(FaceControl::Name, "HEAD"), Field(FaceControl::Color, "300"), Press(FaceControl::Visible),
+          Field(FaceControl::Z, "7"), Press(FaceControl::Ok)},
+         nullptr, {"HEAD", 44, 1, 0, 7}, true},
+        {"Enter with no field edited confirms", 1, {Press(FaceControl::Visible), Key(13)}, nullptr,
+         {"F1", 1, 1, 0, 0}, true},
+        {"a colour confirmed in its field stays after the close button", 1,
+         {Field(FaceControl::Color, "300"), Field(FaceControl::Name, "HEAD"), Key(27)}, nullptr,
+         {"F1", 44, 1, 1, 0}, false},
+        {"a picked editor colour makes the close button write back", 1,
+         {Field(FaceControl::Name, "HEAD"), Press(FaceControl::Drop), Press(-2)}, pickSecondRow,
+         {"HEAD", 1, 6, 1, 0}, true},
+        {"leaving the colour list without a choice is no change", 1,
+         {Field(FaceControl::Name, "HEAD"), Press(FaceControl::Drop), Press(-2)}, escape, {"F1", 1, 1, 1, 0}, false},
+        {"an editor colour beyond the names stays on _OK", 20, {Press(FaceControl::Ok)}, nullptr,
+         {"F1", 1, 20, 1, 0}, true},
+        {"and changes when a colour is picked", 20, {Press(FaceControl::Drop), Press(FaceControl::Ok)},
+         [](Window* popup) {
+             ListBox* box = static_cast<ListBox*>(popup->firstControl->userData);
+             EXPECT_EQ(ListSelection(box), "BLACK");  // no current name: the first row
+             pc::Script& s = FromNow(100);
+             ClickControl(s, popup, box->rows[0], 20, 5);
+             s.After(100);
+             ClickControl(s, popup, box->rows[0], 20, 5);
+         },
+         {"F1", 1, 0, 1, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetNameText(FaceTable[2].Name, "F1");
+        FaceTable[2].Color = 1;
+        FaceTable[2].EditorColor = static_cast<uint8_t>(c.editorBefore);
+        CurrentFrame = FirstFrame->Next;
+        CurrentFrame->Instances[2] = {1, 0};
+        FirstFrame->Instances[2] = {1, 5};
+        uint8_t before[3];
+        Dac5(before);
+        When("View Face", [&](Window* w) {
+            EXPECT_EQ(NamedControl(w, FaceControl::Editor)->text,
+                      c.editorBefore < 16 ? EditorColorNames[c.editorBefore] : "");
+            Play(w, c.steps);
+        });
+        if (c.popup) When("", c.popup);
+        bool confirmed = false;
+        ViewFace(3, confirmed);
+        EXPECT_EQ(confirmed, c.confirmed);
+        const FaceState now = FaceNow();
+        EXPECT_EQ(now.name, c.after.name);
+        EXPECT_EQ(now.color, c.after.color);
+        EXPECT_EQ(now.editor, c.after.editor);
+        EXPECT_EQ(now.visible, c.after.visible);
+        EXPECT_EQ(now.z, c.after.z);
+        // Frame 1 keeps its own visibility and depth.
+        EXPECT_EQ(FirstFrame->Instances[2].Visible, 1);
+        EXPECT_EQ(FirstFrame->Instances[2].Z, 5);
+        uint8_t after[3];
+        Dac5(after);
+        EXPECT_EQ(std::memcmp(before, after, 3), 0) << "colour 5 restored";
+        ExpectAllInputUsed();
+    }
+}
+
+TEST_F(PropertyDialogTest, ViewFaceShowsTheSwatchAndHandsATypedColourToThePalette) {
+    FaceTable[2].Color = 40;
+    Header.Palette[40][0] = 63;
+    Header.Palette[40][1] = 0;
+    Header.Palette[40][2] = 0;
+    Header.Palette[77][0] = 10;
+    Header.Palette[77][1] = 20;
+    Header.Palette[77][2] = 30;
+    When("View Face", [](Window* w) {
+        EXPECT_EQ(w->height, 186);
+        EXPECT_EQ(ScreenAt(w, 110, 55), 5);
+        uint8_t rgb[3];
+        Dac5(rgb);
+        EXPECT_EQ(rgb[0], 63);
+        EXPECT_EQ(rgb[1], 0);
+        pc::SaveScreenPng(OutputPath("view_face.png"));
+        // 77 typed, not confirmed: the press on "Change" ends the editing.
+        pc::Script& s = FromNow(100);
+        Control* colour = NamedControl(w, FaceControl::Color);
+        ClickControl(s, w, colour, colour->width - 5, 5);
+        s.After(50).Key(8).After(20).Key(8).After(20).Text("77").After(100);
+        ClickControl(s, w, NamedControl(w, FaceControl::Change), 10, 5);
+        s.After(800).Key(27);
+    });
+    When("Change palette", [](Window* w) {
+        uint8_t rgb[3];
+        Dac5(rgb);
+        EXPECT_EQ(rgb[0], 10);
+        EXPECT_EQ(rgb[1], 20);
+        EXPECT_EQ(rgb[2], 30);
+        EXPECT_EQ(NamedControl(w, PaletteControl::Red)->position, 10);
+        EXPECT_EQ(NamedControl(w, PaletteControl::Blue)->position, 30);
+        pc::SaveScreenPng(OutputPath("change_palette.png"));
+        Play(w, {Press(PaletteControl::Cancel)});
+    });
+    bool confirmed = false;
+    ViewFace(3, confirmed);
+    EXPECT_FALSE(confirmed);
+    EXPECT_EQ(FaceTable[2].Color, 77);  // taken like a confirmed colour
+    EXPECT_EQ(titles_, (std::vector<std::string>{"View Face", "Change palette"}));
+    ExpectAllInputUsed();
+}
+
+TEST_F(PropertyDialogTest, ChangePaletteKeepsOnOkAndRestoresTheWholePaletteOtherwise) {
+    struct Case {
+        const char* name;
+        std::vector<Step> ending;
+        bool kept;
+    };
+    const Case cases[] = {
+        {" _OK ", {Press(PaletteControl::Ok)}, true},
+        {"_Cancel", {Press(PaletteControl::Cancel)}, false},
+        {"the close button", {Press(-2)}, false},
+        {"Esc", {Key(27)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DefaultPalette(Header.Palette);
+        Header.Palette[40][0] = 10;
+        Header.Palette[40][1] = 62;  // beyond the sliders' 59
+        Header.Palette[40][2] = 30;
+        uint8_t original[256][3];
+        std::memcpy(original, Header.Palette, sizeof original);
+        When("Change palette", [&](Window* w) {
+            EXPECT_EQ(w->x, 35);
+            EXPECT_EQ(NamedControl(w, PaletteControl::Green)->position, 59);
+            EXPECT_EQ(NamedControl(w, PaletteControl::Red)->vertical, 0);
+            // Anything else changed meanwhile goes back as well.
+            Header.Palette[200][2] = 1;
+            // Beside the red thumb, to its right: one page (4) on.
+            std::vector<Step> steps = {Press(PaletteControl::Red, 140)};
+            steps.insert(steps.end(), c.ending.begin(), c.ending.end());
+            Play(w, steps);
+        });
+        ChangePalette(40);
+        uint8_t rgb[3];
+        Dac5(rgb);
+        if (c.kept) {
+            // All three components taken from the sliders: green is 59.
+            EXPECT_EQ(Header.Palette[40][0], 14);
+            EXPECT_EQ(Header.Palette[40][1], 59);
+            EXPECT_EQ(Header.Palette[40][2], 30);
+            EXPECT_EQ(Header.Palette[200][2], 1);
+        } else {
+            EXPECT_EQ(std::memcmp(Header.Palette, original, sizeof original), 0);
+        }
+        EXPECT_EQ(rgb[0], Header.Palette[40][0]);
+        EXPECT_EQ(rgb[1], Header.Palette[40][1]);
+        ExpectAllInputUsed();
+    }
+}
+
+}  // namespace
