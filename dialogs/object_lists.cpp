@@ -202,7 +202,7 @@ void SelectObjects(bool& changed) {
     CreateListBox(window, box, list.lines, 8, 12, 20, 200);
     ShowWindow(window);
     FillListBox(window, box, list.lines, "");
-    if (DialogShownHook) DialogShownHook(window);
+    ReportDialogShown(window, "");
 
     bool done = false;
     while (!done) {
@@ -274,7 +274,7 @@ int16_t PickObject(const std::string& title) {
     CreateListBox(window, box, list.lines, 8, 12, 20, 200);
     ShowWindow(window);
     FillListBox(window, box, list.lines, "");
-    if (DialogShownHook) DialogShownHook(window);
+    ReportDialogShown(window, "");
 
     bool accepted = false;
     bool done = false;

@@ -34,7 +34,7 @@ bool EntryExists(int entry) {
 std::string EntryName(int entry) { return EntryExists(entry) ? NameText(FaceTable[entry - 1].Name) : ""; }
 
 void DialogShown(Window* window) {
-    if (DialogShownHook) DialogShownHook(window);
+    ReportDialogShown(window, "");
 }
 
 // Fills a window-relative rectangle with the swatch colour.

@@ -69,7 +69,7 @@ protected:
     void SetUp() override {
         DialogTest::SetUp();
         InitDocument();
-        OnShown() = [this](Window* w) {
+        OnDialogShown() = [this](Window* w) {
             titles_.push_back(w->title);
             auto& queue = scripts_[w->title];
             ASSERT_FALSE(queue.empty()) << "unexpected dialog " << w->title;

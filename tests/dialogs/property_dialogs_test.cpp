@@ -56,7 +56,7 @@ protected:
         DialogTest::SetUp();
         InitDocument();
         BuildTree(kTree, 2);
-        OnShown() = [this](Window* w) {
+        OnDialogShown() = [this](Window* w) {
             titles_.push_back(w->title);
             auto& queue = scripts_[w->title];
             ASSERT_FALSE(queue.empty()) << "unexpected dialog " << w->title;
