@@ -363,6 +363,19 @@ std::string ParentOf(const std::string& hostPath) {
     return path.substr(0, slash);
 }
 
+// Permissions are the owner's bits of the mode, checked here rather than
+// left to the host, which lets root through whatever they say: a program
+// behaves the same whoever runs it.
+bool OwnerMay(const struct stat& st, mode_t bit) { return (st.st_mode & bit) != 0; }
+
+// Whether a new entry may be made in (or one taken from) the directory
+// that holds hostPath. A directory that cannot be looked at is left to the
+// host's own answer.
+bool ParentTakesEntries(const std::string& hostPath) {
+    struct stat st;
+    return stat(ParentOf(hostPath).c_str(), &st) != 0 || OwnerMay(st, S_IWUSR);
+}
+
 // The DOS code for a failed host call on a path.
 int ErrorFor(int err, const std::string& hostPath) {
     switch (err) {
@@ -447,6 +460,17 @@ void FlushFile(OpenFile& f) {
     }
 }
 
+// Whether the permission bits let the file be opened: for reading, an
+// existing file the owner may read; for creating, an existing file the
+// owner may write, or a new one in a directory that takes entries. A
+// directory is refused later, whatever its bits.
+bool MayOpen(const std::string& host, bool create) {
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) return !create || ParentTakesEntries(host);
+    if (S_ISDIR(st.st_mode)) return true;
+    return OwnerMay(st, create ? S_IWUSR : S_IRUSR);
+}
+
 int16_t OpenHost(const std::string& path, bool create) {
     if (g_pendingError != kDosOk) return -1;
     int slot = 0;
@@ -458,6 +482,10 @@ int16_t OpenHost(const std::string& path, bool create) {
     std::string host = FileHostPath(path);
     if (host.empty()) {
         Fail(kDosPathNotFound);
+        return -1;
+    }
+    if (!MayOpen(host, create)) {
+        Fail(kDosAccessDenied);
         return -1;
     }
     int fd = create ? open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
@@ -545,6 +573,22 @@ uint32_t PackTime(time_t t) {
            (uint32_t(tm.tm_min) << 5) | uint32_t(tm.tm_sec / 2);
 }
 
+// The DOS attributes of a host entry with the given host name.
+uint8_t AttributesOf(const std::string& hostName, const struct stat& st) {
+    uint8_t attr;
+    if (S_ISDIR(st.st_mode)) {
+        attr = kAttrDirectory;
+    } else if (S_ISREG(st.st_mode)) {
+        attr = kAttrArchive;
+    } else {
+        attr = kAttrSystem;  // devices, pipes, sockets
+    }
+    if (!hostName.empty() && hostName[0] == '.') attr |= kAttrHidden;
+    // The owner may not write: the entry's own read-only attribute.
+    if (!OwnerMay(st, S_IWUSR)) attr |= kAttrReadOnly;
+    return attr;
+}
+
 void CollectEntries(SearchCache& search) {
     search.entries.clear();
     const std::string base = search.dir == "/" ? std::string() : search.dir;
@@ -571,20 +615,10 @@ void CollectEntries(SearchCache& search) {
         const std::string host = base + "/" + name;
         struct stat st;
         if (stat(host.c_str(), &st) != 0) continue;  // e.g. a dangling link
-        uint8_t attr;
-        uint32_t size = 0;
-        if (S_ISDIR(st.st_mode)) {
-            attr = kAttrDirectory;
-        } else if (S_ISREG(st.st_mode)) {
-            attr = kAttrArchive;
-            size = st.st_size > off_t(UINT32_MAX) ? UINT32_MAX : uint32_t(st.st_size);
-        } else {
-            attr = kAttrSystem;  // devices, pipes, sockets
-        }
-        if (name[0] == '.') attr |= kAttrHidden;
+        const uint8_t attr = AttributesOf(name, st);
         if (!accepts(attr)) continue;
-        // The owner may not write: the file's own read-only attribute.
-        if ((st.st_mode & S_IWUSR) == 0) attr |= kAttrReadOnly;
+        const uint32_t size =
+            !S_ISREG(st.st_mode) ? 0 : st.st_size > off_t(UINT32_MAX) ? UINT32_MAX : uint32_t(st.st_size);
         search.entries.push_back({shorts[i], attr, PackTime(st.st_mtime), size});
     }
     search.valid = true;
@@ -731,7 +765,9 @@ void DosDelete(const std::string& path) {
         Fail(kDosPathNotFound);
         return;
     }
-    if (HostIsDirectory(host)) {
+    struct stat st;
+    if (stat(host.c_str(), &st) == 0 &&
+        (S_ISDIR(st.st_mode) || !OwnerMay(st, S_IWUSR) || !ParentTakesEntries(host))) {
         Fail(kDosAccessDenied);
         return;
     }
@@ -750,11 +786,25 @@ void DosRename(const std::string& from, const std::string& to) {
         Fail(ErrorFor(ENOENT, hostFrom));
         return;
     }
+    // A read-only target stays; so do the entries of directories that
+    // take no changes.
+    struct stat target;
+    const bool targetReadOnly = stat(hostTo.c_str(), &target) == 0 && !OwnerMay(target, S_IWUSR);
+    if (targetReadOnly || !ParentTakesEntries(hostFrom) || !ParentTakesEntries(hostTo)) {
+        Fail(kDosAccessDenied);
+        return;
+    }
     // The host's rename replaces an existing target in one step.
     if (rename(hostFrom.c_str(), hostTo.c_str()) != 0) {
         int err = errno;
         Fail(err == ENOENT ? kDosPathNotFound : ErrorFor(err, hostTo));
     }
+}
+
+int DosOpenFileCount() {
+    int open = 0;
+    for (const OpenFile& f : g_files) open += f.fd >= 0 ? 1 : 0;
+    return open;
 }
 
 bool DosFileExists(const std::string& path) {
@@ -812,6 +862,24 @@ int DosFindFirst(const std::string& pattern, uint8_t mask, SearchRec& rec) {
 int DosFindNext(SearchRec& rec) {
     if (rec.dir.empty()) return kDosNoMoreFiles;
     return NextEntry(rec);
+}
+
+int DosGetFileAttr(const std::string& path, uint8_t& attr) {
+    attr = 0;
+    DosPath p = Expand(path);
+    if (p.drive != 'C') return kDosPathNotFound;
+    const std::string host = Resolve(p);
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) {
+        const int code = ErrorFor(errno, host);
+        return code == kDosPathNotFound ? kDosPathNotFound : kDosFileNotFound;
+    }
+    // Hidden or not by the host's own name (an alias hides its dot).
+    std::string name = host;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    name = name.substr(name.rfind('/') + 1);
+    attr = AttributesOf(name, st);
+    return kDosOk;
 }
 
 // ---------------------------------------------------------------------------

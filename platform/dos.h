@@ -24,6 +24,14 @@
 // a host name differing only in case, else as an alias (in any case).
 // Components that name nothing are kept as given: creating a file uses the
 // name the program chose.
+//
+// Permissions follow the owner's bits of the host's mode, whoever runs the
+// program (root included, whom the host lets through): a file without the
+// owner's write bit is read-only (the attribute kAttrReadOnly): it cannot
+// be created over, replaced by a rename or deleted; a file without the
+// owner's read bit cannot be opened; a directory without the owner's write
+// bit takes no new entries and gives up none. Each refusal is the error 5
+// (access denied).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -59,6 +67,8 @@ void DosClose(int16_t handle);
 void DosDelete(const std::string& path);
 void DosRename(const std::string& from, const std::string& to);
 bool DosFileExists(const std::string& path);
+// Number of handles open at the moment (leak checks).
+int DosOpenFileCount();
 
 // System date.
 void DosGetDate(uint16_t& year, uint8_t& month, uint8_t& day, uint8_t& dayOfWeek);
@@ -88,6 +98,10 @@ struct SearchRec {
 // a DosError (2, 3, 18).
 int DosFindFirst(const std::string& pattern, uint8_t mask, SearchRec& rec);
 int DosFindNext(SearchRec& rec);
+// The attributes of one directory entry, file or directory, as a search
+// reports them. Returns 0 or a DosError (2, 3); the pending I/O error is
+// not touched.
+int DosGetFileAttr(const std::string& path, uint8_t& attr);
 
 // Drives: 0 = current, 1 = A:, 2 = B:, 3 = C: ...
 uint8_t DosCurrentDrive();  // 3 = C:

@@ -1,6 +1,9 @@
 // Files: opening, reading and writing with the pending error state,
 // deleting and renaming, the date.
+#include <sys/stat.h>
+
 #include <ctime>
+#include <functional>
 
 #include "dos_fixture.h"
 #include "platform/internal.h"
@@ -228,6 +231,97 @@ TEST_F(DosFiles, RenameReplacesAnExistingTarget) {
     pc::DosRename(Dos("Walk.ani"), Dos("nodir\\x.ani"));
     EXPECT_EQ(pc::IoResult(), pc::kDosPathNotFound);
     EXPECT_EQ(Content("Walk.ani"), "new content");
+}
+
+TEST_F(DosFiles, OwnerPermissionBitsDecideWhoeverRuns) {
+    // Root may do all of this on the host; DOS may not, whoever runs it.
+    MakeFile("ro.ani", "keep");
+    MakeFile("wo.ani", "unread");
+    MakeFile("src.ani", "src");
+    MakeDir("RoDir");
+    MakeFile("RoDir/in.ani", "in");
+    ASSERT_EQ(chmod(Host("ro.ani").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(Host("wo.ani").c_str(), 0200), 0);
+    ASSERT_EQ(chmod(Host("RoDir").c_str(), 0555), 0);
+    struct Case {
+        const char* name;
+        std::function<void()> op;
+        int code;
+    };
+    const Case cases[] = {
+        {"create over a read-only file", [&] { pc::DosCreate(Dos("ro.ani")); }, pc::kDosAccessDenied},
+        {"open a file the owner may not read", [&] { pc::DosOpen(Dos("wo.ani")); }, pc::kDosAccessDenied},
+        {"create in a read-only directory", [&] { pc::DosCreate(Dos("RoDir\\new.ani")); }, pc::kDosAccessDenied},
+        {"delete a read-only file", [&] { pc::DosDelete(Dos("ro.ani")); }, pc::kDosAccessDenied},
+        {"delete from a read-only directory", [&] { pc::DosDelete(Dos("RoDir\\in.ani")); }, pc::kDosAccessDenied},
+        {"rename over a read-only file", [&] { pc::DosRename(Dos("src.ani"), Dos("ro.ani")); }, pc::kDosAccessDenied},
+        {"rename into a read-only directory", [&] { pc::DosRename(Dos("src.ani"), Dos("RoDir\\src.ani")); }, pc::kDosAccessDenied},
+        {"rename out of a read-only directory", [&] { pc::DosRename(Dos("RoDir\\in.ani"), Dos("out.ani")); }, pc::kDosAccessDenied},
+        // What the bits allow still works.
+        {"open a read-only file", [&] { pc::DosClose(pc::DosOpen(Dos("ro.ani"))); }, pc::kDosOk},
+        {"create over a file the owner may not read", [&] { pc::DosClose(pc::DosCreate(Dos("wo.ani"))); }, pc::kDosOk},
+        {"open in a read-only directory", [&] { pc::DosClose(pc::DosOpen(Dos("RoDir\\in.ani"))); }, pc::kDosOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.op();
+        EXPECT_EQ(pc::IoResult(), c.code);
+        EXPECT_EQ(pc::DosOpenFileCount(), 0);
+    }
+    EXPECT_EQ(Content("ro.ani"), "keep");
+    EXPECT_EQ(Content("src.ani"), "src");
+    EXPECT_EQ(Content("RoDir/in.ani"), "in");
+    EXPECT_FALSE(Exists("RoDir/new.ani"));
+    EXPECT_FALSE(Exists("RoDir/src.ani"));
+    EXPECT_FALSE(Exists("out.ani"));
+    chmod(Host("RoDir").c_str(), 0755);  // so that the scratch directory can go
+}
+
+TEST_F(DosFiles, AttributesOfOneEntry) {
+    MakeFile("plain.ani", "x");
+    MakeFile("ro.ani", "x");
+    MakeFile(".hidden", "x");
+    MakeDir("Sub");
+    ASSERT_EQ(chmod(Host("ro.ani").c_str(), 0444), 0);
+    struct Case {
+        std::string path;
+        int code;
+        uint8_t attr;
+    };
+    const Case cases[] = {
+        {Dos("PLAIN.ANI"), pc::kDosOk, pc::kAttrArchive},
+        {Dos("ro.ani"), pc::kDosOk, pc::kAttrArchive | pc::kAttrReadOnly},
+        {Dos("HIDDEN~1"), pc::kDosOk, pc::kAttrArchive | pc::kAttrHidden},  // by its alias
+        {Dos("sub"), pc::kDosOk, pc::kAttrDirectory},
+        {"C:\\", pc::kDosOk, pc::kAttrDirectory},
+        {Dos("none.ani"), pc::kDosFileNotFound, 0},
+        {Dos("nodir\\none.ani"), pc::kDosPathNotFound, 0},
+        {"D:\\X.ANI", pc::kDosPathNotFound, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        uint8_t attr = 0xFF;
+        EXPECT_EQ(pc::DosGetFileAttr(c.path, attr), c.code);
+        EXPECT_EQ(attr, c.attr);
+        EXPECT_EQ(pc::IoResult(), pc::kDosOk);  // no pending error either way
+    }
+}
+
+TEST_F(DosFiles, OpenHandlesAreCounted) {
+    MakeFile("a.bin", "a");
+    EXPECT_EQ(pc::DosOpenFileCount(), 0);
+    const int16_t a = pc::DosOpen(Dos("a.bin"));
+    const int16_t b = pc::DosCreate(Dos("b.bin"));
+    pc::DosOpen(Dos("missing.bin"));  // fails: no handle
+    EXPECT_EQ(pc::IoResult(), pc::kDosFileNotFound);
+    EXPECT_EQ(pc::DosOpenFileCount(), 2);
+    pc::DosClose(a);
+    EXPECT_EQ(pc::DosOpenFileCount(), 1);
+    pc::DosClose(b);
+    EXPECT_EQ(pc::DosOpenFileCount(), 0);
+    pc::DosOpen(Dos("a.bin"));
+    pc::StartHeadless();  // a machine reset closes everything
+    EXPECT_EQ(pc::DosOpenFileCount(), 0);
 }
 
 TEST_F(DosFiles, DateIsTheFixedOneOrTheHosts) {
