@@ -69,7 +69,7 @@ void ResetState() {
 
 struct Rect {
     int x1, y1, x2, y2;
-    bool Contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+    bool Contains(int64_t x, int64_t y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
 };
 
 constexpr Rect kScreen = {0, 0, kWidth - 1, kHeight - 1};
@@ -157,24 +157,32 @@ struct Pt {
 };
 
 // Bresenham from (x1, y1) to (x2, y2), both ends included, honouring the
-// line pattern (counted from the first end).
-void LinePoints(int x1, int y1, int x2, int y2, std::vector<Pt>& out) {
-    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    int x = x1, y = y1;
-    for (unsigned i = 0;; ++i) {
-        if (state.linePattern & (0x8000u >> (i & 15))) out.push_back({x, y});
-        if (x == x2 && y == y2) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
+// line pattern (counted from the first end), keeping the pixels within
+// clip. Pixel i of the walk along the major axis lies
+// floor((2 i minor + major) / (2 major)) steps along the minor axis: the
+// closed form of the error-stepping walk. Taken directly, it walks a line
+// whose ends lie far off the screen only where it can be seen, with the
+// very pixels and pattern of the whole walk.
+void LinePoints(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Rect& clip, std::vector<Pt>& out) {
+    const int64_t a = x2 > x1 ? x2 - x1 : x1 - x2;
+    const int64_t b = y2 > y1 ? y2 - y1 : y1 - y2;
+    const int64_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    const bool xMajor = a >= b;
+    const int64_t major = xMajor ? a : b, minor = xMajor ? b : a;
+    // The steps whose major coordinate lies within the clip.
+    const int64_t start = xMajor ? x1 : y1, step = xMajor ? sx : sy;
+    const int64_t low = xMajor ? clip.x1 : clip.y1, high = xMajor ? clip.x2 : clip.y2;
+    int64_t first = step > 0 ? low - start : start - high;
+    int64_t last = step > 0 ? high - start : start - low;
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, major);
+    for (int64_t i = first; i <= last; ++i) {
+        const int64_t across =
+            major == 0 ? 0 : int64_t((__int128(2) * i * minor + major) / (__int128(2) * major));
+        const int64_t x = xMajor ? x1 + sx * i : x1 + sx * across;
+        const int64_t y = xMajor ? y1 + sy * across : y1 + sy * i;
+        if (!clip.Contains(x, y)) continue;
+        if (state.linePattern & (0x8000u >> (i & 15))) out.push_back({int(x), int(y)});
     }
 }
 
@@ -195,15 +203,16 @@ void PlotOutline(std::vector<Pt>& points) {
 
 void PolyPoints(int count, const Point* points, bool close, std::vector<Pt>& out) {
     if (count <= 0 || !points) return;
-    const int ox = state.viewX1, oy = state.viewY1;
+    const Rect clip = DrawClip();
+    // Absolute coordinates in 64 bits: any 32-bit point plus the viewport.
+    auto x = [&](int i) { return int64_t(points[i].x) + state.viewX1; };
+    auto y = [&](int i) { return int64_t(points[i].y) + state.viewY1; };
     if (count == 1) {
-        LinePoints(points[0].x + ox, points[0].y + oy, points[0].x + ox, points[0].y + oy, out);
+        LinePoints(x(0), y(0), x(0), y(0), clip, out);
         return;
     }
-    for (int i = 0; i + 1 < count; ++i)
-        LinePoints(points[i].x + ox, points[i].y + oy, points[i + 1].x + ox, points[i + 1].y + oy, out);
-    if (close)
-        LinePoints(points[count - 1].x + ox, points[count - 1].y + oy, points[0].x + ox, points[0].y + oy, out);
+    for (int i = 0; i + 1 < count; ++i) LinePoints(x(i), y(i), x(i + 1), y(i + 1), clip, out);
+    if (close) LinePoints(x(count - 1), y(count - 1), x(0), y(0), clip, out);
 }
 
 // Image buffers: width and height as two little-endian 16-bit words, then
@@ -311,9 +320,10 @@ void PutPixel(int16_t x, int16_t y, uint8_t colour) {
 
 uint8_t GetPixel(int16_t x, int16_t y) { return ReadPixel(x + state.viewX1, y + state.viewY1); }
 
-void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     std::vector<Pt> points;
-    LinePoints(x1 + state.viewX1, y1 + state.viewY1, x2 + state.viewX1, y2 + state.viewY1, points);
+    LinePoints(int64_t(x1) + state.viewX1, int64_t(y1) + state.viewY1, int64_t(x2) + state.viewX1,
+               int64_t(y2) + state.viewY1, DrawClip(), points);
     PlotOutline(points);
 }
 
@@ -380,33 +390,53 @@ void DrawPoly(int count, const Point* points) {
 void FillPoly(int count, const Point* points) {
     if (count <= 0 || !points) return;
     const Rect clip = DrawClip();
-    const int ox = state.viewX1, oy = state.viewY1;
-    int top = points[0].y + oy, bottom = top;
+    auto px = [&](int i) { return int64_t(points[i].x) + state.viewX1; };
+    auto py = [&](int i) { return int64_t(points[i].y) + state.viewY1; };
+    int64_t top = py(0), bottom = top;
     for (int i = 1; i < count; ++i) {
-        top = std::min(top, points[i].y + oy);
-        bottom = std::max(bottom, points[i].y + oy);
+        top = std::min(top, py(i));
+        bottom = std::max(bottom, py(i));
     }
     // Even-odd rule, sampled at each row: an edge counts for the rows from
-    // its upper end up to, not including, its lower end.
+    // its upper end up to, not including, its lower end. Crossings are
+    // exact: the whole part of x and whether a fraction is left. Sorting by
+    // both puts every crossing in its place as far as the pixels go (the
+    // order among crossings between the same two pixels changes nothing).
+    struct Crossing {
+        int64_t whole;
+        bool fraction;
+        bool operator<(const Crossing& o) const {
+            return whole != o.whole ? whole < o.whole : fraction < o.fraction;
+        }
+    };
     const uint8_t fill = FillColour();
-    std::vector<double> crossings;
-    for (int y = std::max(top, clip.y1); y <= std::min(bottom, clip.y2); ++y) {
+    std::vector<Crossing> crossings;
+    for (int64_t y = std::max<int64_t>(top, clip.y1); y <= std::min<int64_t>(bottom, clip.y2); ++y) {
         crossings.clear();
         for (int i = 0; i < count; ++i) {
-            const Point& a = points[i];
-            const Point& b = points[(i + 1) % count];
-            const int ay = a.y + oy, by = b.y + oy;
+            const int j = (i + 1) % count;
+            int64_t ax = px(i), ay = py(i), bx = px(j), by = py(j);
             if (ay == by) continue;
-            const int lo = std::min(ay, by), hi = std::max(ay, by);
-            if (y < lo || y >= hi) continue;
-            const double ax = a.x + ox, bx = b.x + ox;
-            crossings.push_back(ax + (bx - ax) * (y - ay) / static_cast<double>(by - ay));
+            if (ay > by) {
+                std::swap(ax, bx);
+                std::swap(ay, by);
+            }
+            if (y < ay || y >= by) continue;
+            // x = ax + (bx - ax) (y - ay) / (by - ay), rounded down.
+            const __int128 num = __int128(bx - ax) * (y - ay);
+            const int64_t den = by - ay;
+            __int128 whole = num / den, rest = num % den;
+            if (rest < 0) {
+                whole -= 1;
+                rest += den;
+            }
+            crossings.push_back({ax + int64_t(whole), rest != 0});
         }
         std::sort(crossings.begin(), crossings.end());
         for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-            const int xl = static_cast<int>(std::ceil(crossings[i]));
-            const int xr = static_cast<int>(std::floor(crossings[i + 1]));
-            if (xl <= xr) Span(xl, xr, y, fill, clip);
+            const int64_t xl = std::max<int64_t>(crossings[i].whole + (crossings[i].fraction ? 1 : 0), clip.x1);
+            const int64_t xr = std::min<int64_t>(crossings[i + 1].whole, clip.x2);
+            if (xl <= xr) Span(int(xl), int(xr), int(y), fill, clip);
         }
     }
     std::vector<Pt> outline;

@@ -9,8 +9,11 @@
 
 namespace gfx {
 
+// A corner of a polyline or polygon. Wider than the screen's 16-bit
+// coordinates, so that callers can map 16-bit shape coordinates (scaled
+// and moved) without cutting them; every value is drawn exactly, clipped.
 struct Point {
-    int16_t x, y;
+    int32_t x, y;
 };
 
 // Registers the linked EGA/VGA driver: negative on failure.
@@ -48,8 +51,9 @@ void SetFillStyle(uint8_t pattern, uint8_t colour);
 
 void PutPixel(int16_t x, int16_t y, uint8_t colour);
 uint8_t GetPixel(int16_t x, int16_t y);
-// Both end points drawn.
-void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// Both end points drawn. Ends may lie anywhere: the pixels within the
+// clip are those of the whole line.
+void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Circle arc from start to end degrees; an end above 360 continues past 0.
 void Arc(int16_t x, int16_t y, int16_t start, int16_t end, uint16_t radius);
 // Filled rectangle in the fill colour, no outline, both corners included.

@@ -3,8 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <random>
+
 #include "tests/platform/graph_support.h"
 #include "tests/platform/vga_support.h"
+#include "tests/support/raster_reference.h"
 
 namespace {
 
@@ -214,6 +217,86 @@ TEST_F(Graph, FilledPolygonsAreFilledThenOutlined) {
     gfx::FillPoly(3, triangle);
     EXPECT_EQ(pc::ScreenPixel(120, 120), 4);
     EXPECT_EQ(pc::ScreenPixel(150, 100), 4 ^ 1);
+}
+
+// The drawing area below the toolbar, as the frame preview and the editor
+// use it: corners are given relative to its origin at row 92.
+constexpr int kTop = 92;
+const raster_ref::Clip kArea = {0, kTop, 639, 349};
+
+TEST_F(Graph, FarOffLinesKeepThePixelsOfTheWholeLine) {
+    // Ends as far as 16-bit shape coordinates mapped at two pixels a unit
+    // reach (320 + 2 x 32767 = 65854), in every direction, solid and
+    // dotted: the pixels within the clip are those of the whole walk.
+    std::mt19937 rng(11);
+    auto far = [&]() {
+        const int kind = int(rng() % 3);
+        if (kind == 0) return int32_t(rng() % 640);
+        const int32_t v = int32_t(rng() % 65855);
+        return kind == 1 ? v : -v;
+    };
+    const int32_t fixed[][4] = {{320, 125, 65854, 65659},   {320, 125, 65854, 125},
+                                {-65214, -65411, 65854, 65659}, {65854, 100, -65214, 101},
+                                {0, -65411, 1, 65659},      {639, 257, 639, 257}};
+    gfx::SetViewport(0, kTop, 639, 349, true);
+    for (int round = 0; round < 300; ++round) {
+        int32_t x1, y1, x2, y2;
+        if (round < 6) {
+            x1 = fixed[round][0], y1 = fixed[round][1], x2 = fixed[round][2], y2 = fixed[round][3];
+        } else {
+            x1 = far(), y1 = far(), x2 = far(), y2 = far();
+        }
+        const bool dotted = round % 2 == 1;
+        SCOPED_TRACE(::testing::Message() << x1 << "," << y1 << " - " << x2 << "," << y2 << (dotted ? " dotted" : ""));
+        gfx::ClearDevice();
+        gfx::SetLineStyle(dotted ? 1 : 0, 0, 1);
+        gfx::Line(x1, y1, x2, y2);
+        raster_ref::Pixels expected;
+        raster_ref::Line(x1, int64_t(y1) + kTop, x2, int64_t(y2) + kTop, kArea, expected, dotted ? 0xAAAA : 0xFFFF);
+        ASSERT_EQ(PixelsNot(0), expected);
+    }
+}
+
+TEST_F(Graph, FarOffPolygonsFillExactly) {
+    struct Case {
+        const char* name;
+        std::vector<gfx::Point> corners;
+    };
+    const std::vector<Case> cases = {
+        {"a corner at the largest mapping", {{320, 125}, {65854, 65659}, {320, 65659}}},
+        {"a shallow slope across the screen", {{-65214, 100}, {65854, 160}, {65854, 200}, {-65214, 150}}},
+        {"a steep slope across the area", {{300, -65411}, {340, 65659}, {200, 65659}}},
+        {"corners on every side", {{-40000, -30000}, {50000, -20000}, {60000, 65000}, {-65214, 40000}}},
+        {"a concave far-off notch", {{-65214, -65411}, {65854, -65411}, {320, 120}, {65854, 65659}, {-65214, 65659}}},
+        // Rows where a crossing falls on a pixel and the next lies half a
+        // pixel right of it: the pixel is filled.
+        {"a sliver one pixel wide", {{100, 10}, {101, 30}, {100, 30}}},
+    };
+    // The outline XORed over the fill shows both apart.
+    gfx::SetViewport(0, kTop, 639, 349, true);
+    gfx::SetWriteMode(1);
+    gfx::SetColour(6);
+    gfx::SetFillStyle(1, 9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx::ClearDevice();
+        std::vector<gfx::Point> closed = c.corners;
+        closed.push_back(c.corners[0]);  // closed as the preview hands it
+        gfx::FillPoly(int(closed.size()), closed.data());
+        std::vector<raster_ref::Corner> absolute;
+        for (const gfx::Point& p : c.corners) absolute.push_back({p.x, int64_t(p.y) + kTop});
+        const raster_ref::Pixels fill = raster_ref::Fill(absolute, kArea);
+        const raster_ref::Pixels outline = raster_ref::Outline(absolute, kArea);
+        ASSERT_FALSE(fill.empty());
+        int wrong = 0;
+        for (int y = 0; y < 350; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const int expected = (fill.count({x, y}) ? 9 : 0) ^ (outline.count({x, y}) ? 6 : 0);
+                if (pc::ScreenPixel(x, y) != expected && ++wrong <= 3)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << int(pc::ScreenPixel(x, y)) << " not " << expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(Graph, DrawingIgnoresTheRegisterStateThatTheProgramLeft) {
