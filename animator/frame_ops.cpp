@@ -4,7 +4,8 @@
 #include "dialogs/message_box.h"
 #include "document/anim_model.h"
 #include "document/arrays.h"
-#include "document/frame_preview.h"
+#include "document/memory_estimate.h"
+#include "document/ui/frame_preview.h"
 #include "platform/heap.h"
 
 void AddFrame() {
@@ -15,8 +16,7 @@ void AddFrame() {
     }
     const int coords = Header.CoordCount;
     const int faces = Header.FaceCount;
-    const int64_t need = 4 * coords + 18 + 3 * faces + 10000;
-    if (static_cast<int64_t>(pc::MemAvail()) < need) {
+    if (pc::MemAvail() < AddFrameEstimate(faces, coords)) {
         MessageBox(MainWindow, "ERROR: Low on memory...\nPlease save animation and close program!",
                    " _Damn ", "");
         return;

@@ -9,11 +9,9 @@
 
 namespace {
 
-// The main windows' toolbar takes the rows above this one.
-constexpr int16_t kDrawAreaTop = 92;
 constexpr uint32_t kBytesPerRow = 80;
 // From row 92 to the end of the 480-row plane block.
-constexpr uint32_t kClearStart = kDrawAreaTop * kBytesPerRow;  // 7,360
+constexpr uint32_t kClearStart = PreviewTop * kBytesPerRow;  // 7,360
 constexpr uint32_t kClearBytes = 31040;
 
 constexpr uint16_t kGraphicsIndex = 0x3CE;
@@ -33,7 +31,7 @@ uint8_t OneStepDarker(uint8_t level) { return level > 0 ? static_cast<uint8_t>(l
 
 }  // namespace
 
-void SetDrawViewport() { gfx::SetViewport(0, kDrawAreaTop, ScreenMaxX(), ScreenMaxY(), true); }
+void SetDrawViewport() { gfx::SetViewport(0, PreviewTop, ScreenMaxX(), ScreenMaxY(), true); }
 
 void SetFullViewport() { gfx::SetViewport(0, 0, ScreenMaxX(), ScreenMaxY(), true); }
 

@@ -3,6 +3,11 @@
 #pragma once
 #include <cstdint>
 
+// The first screen row below the main windows' toolbar: the drawing area
+// that the frame preview and the vector editor's view fill, and that the
+// viewport and the fast clear below cover.
+constexpr int16_t PreviewTop = 92;
+
 void SetDrawViewport();
 void SetFullViewport();
 void FixPalette();

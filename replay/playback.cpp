@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/anim_model.h"
+#include "document/memory_estimate.h"
 #include "gui/screen.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
@@ -151,9 +152,7 @@ void PlayAnimation(int16_t first, int16_t last) {
 
     const int faceCount = Header.FaceCount;
     const int coordCount = Header.CoordCount;
-    const uint32_t estimate = uint32_t(n) * uint32_t(coordCount) * 24u +
-                              uint32_t(n) * uint32_t(faceCount) * 2u + 4000u + 10000u;
-    if (pc::MemAvail() < estimate) return;
+    if (pc::MemAvail() < PlaybackEstimate(n, faceCount, coordCount)) return;
 
     FrameNode* firstNode = FirstFrame;
     for (int k = 1; k < first && firstNode != nullptr; ++k) firstNode = firstNode->Next;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "document/arrays.h"
+#include "document/memory_estimate.h"
 #include "document/records.h"
 
 // Settings; every playback puts them back to these defaults at its end.
@@ -29,7 +30,7 @@ struct MorphPoint {
     int32_t StartX;
     int32_t StartY;
 };
-static_assert(sizeof(MorphPoint) == 24);
+static_assert(sizeof(MorphPoint) == kMorphPointBytes, "the playback estimate counts this size");
 
 // Entries of the morph table and the draw-list table: ranges are at most
 // MaxFrames long.

@@ -1,4 +1,5 @@
-#include "document/frame_preview.h"
+// Drawing the frame preview through the graphics library.
+#include "document/ui/frame_preview.h"
 
 #include "document/anim_model.h"
 #include "document/arrays.h"
@@ -14,13 +15,6 @@ void ClearPreview() {
     ClearDrawArea();
     SetPlaneWriteMode(0);
     ShowMouse();
-}
-
-// Far-off points stay far off instead of wrapping around in 16 bits.
-int16_t ScreenCoord(int v) {
-    if (v < -16000) return -16000;
-    if (v > 16000) return 16000;
-    return static_cast<int16_t>(v);
 }
 
 }  // namespace
@@ -60,9 +54,11 @@ void DrawFramePreview(FrameNode* frame) {
         gfx::SetColour(face.EditorColor);
         for (int p = 0; p < n; ++p) {
             const Coord& c = frame->Coords[face.FirstCoord - 1 + p];
-            // Relative to the viewport, whose origin is screen row 92.
-            poly[p].x = ScreenCoord(320 + 2 * c.X);
-            poly[p].y = ScreenCoord(217 - PreviewTop + 2 * c.Y);
+            // Relative to the viewport, whose origin is screen row 92. The
+            // library takes the whole range of the mapping (up to 320 +
+            // 2 x 32767) and clips, so far-off points keep their slopes.
+            poly[p].x = 320 + 2 * c.X;
+            poly[p].y = 217 - PreviewTop + 2 * c.Y;
         }
         poly[n] = poly[0];
         gfx::FillPoly(n + 1, poly);

@@ -8,7 +8,7 @@
 #include "animator/animator_shell.h"
 #include "animator/frame_ops.h"
 #include "dialogs/message_box.h"
-#include "document/anim_file.h"
+#include "document/ui/anim_file.h"
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "platform/dos.h"

@@ -1,14 +1,16 @@
-// Feeds arbitrary bytes to the animation loader: every input must end in a
-// loaded animation or one of the loader's messages, with nothing left
-// allocated either way.
+// Feeds arbitrary bytes to the animation file reader: every input must end
+// in an animation that becomes the document or in one of the reader's
+// error kinds, with no file left open and nothing left allocated either
+// way.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "document/anim_file.h"
+#include "document/anim_format.h"
 #include "document/anim_model.h"
+#include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
 #include "support/paths.h"
@@ -16,7 +18,12 @@
 namespace {
 std::string HostFile;
 std::string DosFile;
+
+void Fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
 }
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     pc::StartHeadless();
@@ -35,14 +42,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (f == nullptr) std::abort();
     if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
     std::fclose(f);
-    bool done = false, changed = false;
-    LoadAnimation(nullptr, DosFile, done, changed);
-    if (done != AnimLoaded) std::abort();
-    FreeAnimation();
+    AnimFileRead read = ReadAnimFile(DosFile);
+    if (pc::DosOpenFileCount() != 0) Fail("a file left open after a read");
+    if (read.error == AnimFileError::None) {
+        // What was accepted becomes the document as after a load: the
+        // activation and the link check run over it (under the sanitizers).
+        AdoptAnimation(read.anim);
+        if (!AnimLoaded) Fail("adopted animation not loaded");
+        volatile bool mixed = FaceLinksMixedUp(FaceTable, Header.FaceCount);
+        (void)mixed;
+        FreeAnimation();
+    } else if (read.anim.faces != nullptr || read.anim.firstFrame != nullptr) {
+        Fail("arrays left in a failed read");
+    }
     if (pc::HeapUsed() != 0 || pc::HeapBlocks() != 0) {
-        std::fprintf(stderr, "heap not empty after a load: %u bytes\n", pc::HeapUsed());
+        std::fprintf(stderr, "heap not empty after a read: %u bytes\n", pc::HeapUsed());
         std::abort();
     }
-    pc::ClearTextOutput();
     return 0;
 }

@@ -14,7 +14,7 @@
 
 #include "dialogs/file_chooser.h"
 #include "dialogs/message_box.h"
-#include "document/anim_file.h"
+#include "document/ui/anim_file.h"
 #include "gui/screen.h"
 #include "platform/dos.h"
 #include "platform/headless.h"

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "document/frame_preview.h"
+#include "document/ui/frame_preview.h"
 #include "gui/screen.h"
 #include "platform/graph.h"
 #include "platform/vga.h"
 #include "support/fresh_start.h"
 #include "support/paths.h"
+#include "support/raster_reference.h"
 #include "support/test_animation.h"
 
 namespace {
@@ -95,6 +96,44 @@ TEST_F(FramePreviewTest, PointsMapToTwoPixelsPerUnit) {
     EXPECT_EQ(pc::ScreenPixel(0, 217), 9);
     EXPECT_EQ(pc::ScreenPixel(321, 217), 0);
     EXPECT_EQ(pc::ScreenPixel(0, 91), 4);   // above the preview: clipped
+}
+
+TEST_F(FramePreviewTest, FarOffPointsKeepTheirSlopes) {
+    // Faces reaching the ends of the 16-bit range, drawn as the plain
+    // mapping (column 320 + 2 X, row 217 + 2 Y) puts them: the preview
+    // area shows exactly the picture of that geometry.
+    struct Case {
+        const char* name;
+        std::vector<Coord> points;
+    };
+    const std::vector<Case> cases = {
+        {"a corner at (32767, 32767)", {{0, -40}, {32767, 32767}, {-20, 32767}}},
+        {"a long shallow edge", {{-32768, 10}, {32767, 40}, {32767, 60}, {-32768, 20}}},
+        {"a long steep edge", {{-5, -32768}, {15, 32767}, {-60, 32767}}},
+        {"corners far off on every side", {{-32768, -32768}, {32767, -20000}, {30000, 32767}, {-32768, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadTestAnimation(ShapesAnim({Shape{c.points, 11, 1, 0, 1}}));
+        DrawFramePreview(CurrentFrame);
+        std::vector<raster_ref::Corner> mapped;
+        for (const Coord& p : c.points) mapped.push_back({320 + 2 * int64_t(p.X), 217 + 2 * int64_t(p.Y)});
+        const raster_ref::Clip area = {0, PreviewTop, 639, 349};
+        raster_ref::Pixels expected = raster_ref::Fill(mapped, area);
+        const raster_ref::Pixels outline = raster_ref::Outline(mapped, area);
+        expected.insert(outline.begin(), outline.end());
+        ASSERT_FALSE(expected.empty());
+        raster_ref::Pixels drawn;
+        for (int y = PreviewTop; y < 350; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const uint8_t pixel = pc::ScreenPixel(x, y);
+                ASSERT_TRUE(pixel == 0 || pixel == 11) << x << "," << y;
+                if (pixel == 11) drawn.insert({x, y});
+            }
+        EXPECT_EQ(drawn, expected);
+        EXPECT_EQ(pc::ScreenPixel(5, 91), 4);  // above the area: untouched
+        if (&c == &cases[0]) pc::SaveScreenPng(OutputPath("frame_preview_far.png"));
+    }
 }
 
 }  // namespace
