@@ -7,7 +7,7 @@
 
 #include "tests/platform/graph_support.h"
 #include "tests/platform/vga_support.h"
-#include "tests/support/raster_reference.h"
+#include "support/raster_reference.h"
 
 namespace {
 

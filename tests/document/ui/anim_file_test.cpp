@@ -1,13 +1,19 @@
+// Loading and saving as the programs do it: the messages, the questions
+// and their order, what stays of the document and of the files, and that
+// no file is left open on any path.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +28,7 @@
 #include "platform/machine.h"
 #include "support/fresh_start.h"
 #include "support/paths.h"
+#include "support/script.h"
 #include "support/test_animation.h"
 
 namespace {
@@ -71,12 +78,31 @@ protected:
         done = false;
         LoadAnimation(nullptr, Dos("CASE.ANI"), done, changed);
         EXPECT_EQ(done, changed);
+        EXPECT_EQ(pc::DosOpenFileCount(), 0);
         return pc::TextOutput();
     }
+
+    // Answers each dialog, once it is drawn, with the next key.
+    void Answer(std::vector<uint8_t> keys) {
+        answers_ = std::move(keys);
+        nextAnswer_ = 0;
+        OnDialogShown() = [this](Window*) {
+            ASSERT_LT(nextAnswer_, answers_.size()) << "a dialog more than expected";
+            FromNow(50).Key(answers_[nextAnswer_++]);
+        };
+    }
+    std::vector<uint8_t> answers_;
+    size_t nextAnswer_ = 0;
 
     // Short, so the chooser's 24-character directory field holds it whole.
     ScratchDir dir_{"kf"};
 };
+
+const ShownDialog kSure = {"Request", "Sure?\nAll changes will be lost!", {"_Yes", "_No"}};
+const ShownDialog kOverwrite = {"Request", "File allready exists!\nShould I overwrite it?", {"_Yes", "Oh _no"}};
+const ShownDialog kSaveFailed = {"Information", "DOS-ERROR\nCould not save file\ndue to unexpected dos-error!",
+                                 {"_Continue"}};
+ShownDialog Report(const std::string& text) { return {"Information", text, {"_Continue"}}; }
 
 // Offsets in ThreeFrameFile.
 constexpr size_t kHeader = 8;
@@ -266,15 +292,18 @@ TEST_F(AnimFileTest, QuestionsAndEarlyErrorsKeepTheOpenAnimation) {
     pc::Input().At(100).Key(13).At(400).Key(13);
     bool done = false, changed = false;
     LoadAnimation(nullptr, Dos("NOPE.ANI"), done, changed);
+    EXPECT_EQ(pc::DosOpenFileCount(), 0);
     LoadAnimation(nullptr, Dos("TEXT.ANI"), done, changed);
+    EXPECT_EQ(pc::DosOpenFileCount(), 0);
     EXPECT_TRUE(AnimLoaded);
     EXPECT_EQ(FaceTable, before);
     EXPECT_FALSE(done);
     EXPECT_FALSE(changed);
 
-    // "_No" to the question keeps it too, flags untouched.
+    // "_No" to the question keeps it too, flags untouched, file closed.
     pc::Input().After(300).Key('n');
     LoadAnimation(nullptr, Dos("GOOD.ANI"), done, changed);
+    EXPECT_EQ(pc::DosOpenFileCount(), 0);
     EXPECT_TRUE(AnimLoaded);
     EXPECT_EQ(FaceTable, before);
     EXPECT_FALSE(done);
@@ -282,9 +311,45 @@ TEST_F(AnimFileTest, QuestionsAndEarlyErrorsKeepTheOpenAnimation) {
     // "_Yes" replaces it.
     pc::Input().After(300).Key('y');
     LoadAnimation(nullptr, Dos("GOOD.ANI"), done, changed);
+    EXPECT_EQ(pc::DosOpenFileCount(), 0);
     EXPECT_TRUE(done);
     EXPECT_EQ(int(Header.FrameCount), 3);
     EXPECT_EQ(pc::PendingInput(), 0);
+    // The question comes only after the magic was seen.
+    EXPECT_EQ(ShownDialogs(), (std::vector<ShownDialog>{Report("DOS-ERROR\nFile not found!"),
+                                                        Report("DOS-ERROR\nThis is NOT an animation file!"),
+                                                        kSure, kSure}));
+}
+
+TEST_F(AnimFileTest, FailuresAfterTheQuestionReportOverTheScreenAndEmptyTheDocument) {
+    Bytes bad = ThreeFrameFile();
+    bad[kHeader] = 2;  // version 2
+    WriteHost(Host("V2.ANI"), bad);
+    OpenEditingScreen();
+    LoadTestAnimation(ShapesAnim(OneTriangle()));
+    Answer({'y', 13});
+    bool done = false, changed = false;
+    LoadAnimation(nullptr, Dos("V2.ANI"), done, changed);
+    EXPECT_EQ(ShownDialogs(), (std::vector<ShownDialog>{kSure, Report("VERSION-ERROR\nVersion not supported!")}));
+    EXPECT_FALSE(AnimLoaded);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(int(Header.Version), 2);  // the header as read stays
+    EXPECT_EQ(pc::HeapUsed(), 0u);
+    EXPECT_EQ(pc::DosOpenFileCount(), 0);
+}
+
+TEST_F(AnimFileTest, MixedUpLinksAreReportedAfterTheLoadAndKept) {
+    Bytes bytes = ThreeFrameFile();
+    Put16(bytes, kFace + 26 + 14, 3);  // entry 2's parent is entry 3
+    WriteHost(Host("MIXED.ANI"), bytes);
+    OpenEditingScreen();
+    Answer({13});
+    bool done = false, changed = false;
+    LoadAnimation(nullptr, Dos("MIXED.ANI"), done, changed);
+    EXPECT_EQ(ShownDialogs(), (std::vector<ShownDialog>{Report("WARNING:\nParent/Child relations are mixed up!")}));
+    EXPECT_TRUE(AnimLoaded);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(int(FaceTable[1].Parent), 3);
 }
 
 TEST_F(AnimFileTest, OverwriteRefusedOrFailingLeavesOldFileAndDocument) {
@@ -296,6 +361,7 @@ TEST_F(AnimFileTest, OverwriteRefusedOrFailingLeavesOldFileAndDocument) {
     pc::Input().At(100).Key('n');  // "Oh _no"
     SaveAnimation(nullptr, Dos("KEEP.ANI"));
     EXPECT_EQ(ReadHost(Host("KEEP.ANI")), old);
+    EXPECT_EQ(pc::DosOpenFileCount(), 0);
 
     // A device that fills up after 500 bytes: the write fails part-way.
     signal(SIGXFSZ, SIG_IGN);
@@ -312,12 +378,93 @@ TEST_F(AnimFileTest, OverwriteRefusedOrFailingLeavesOldFileAndDocument) {
     EXPECT_TRUE(AnimLoaded);
     EXPECT_EQ(int(Header.FaceCount), 2);
     EXPECT_EQ(pc::PendingInput(), 0);
+    EXPECT_EQ(pc::DosOpenFileCount(), 0);
 
     // A target directory that does not exist.
     pc::Input().After(300).Key(13);
     SaveAnimation(nullptr, Dos("MISSING\\X.ANI"));
     EXPECT_TRUE(AnimLoaded);
     EXPECT_EQ(pc::PendingInput(), 0);
+    EXPECT_EQ(pc::DosOpenFileCount(), 0);
+    EXPECT_EQ(ShownDialogs(), (std::vector<ShownDialog>{kOverwrite, kOverwrite, kSaveFailed, kSaveFailed}));
+}
+
+// Restores a host mode at the end of a scope, so the scratch directory
+// can be removed whoever runs the tests.
+class ModeGuard {
+public:
+    ModeGuard(std::string path, mode_t mode) : path_(std::move(path)) {
+        struct stat st;
+        stat(path_.c_str(), &st);
+        old_ = st.st_mode & 07777;
+        chmod(path_.c_str(), mode);
+    }
+    ~ModeGuard() { chmod(path_.c_str(), old_); }
+
+private:
+    std::string path_;
+    mode_t old_ = 0755;
+};
+
+TEST_F(AnimFileTest, ProtectedTargetsAreAskedAboutAndNeverHalfReplaced) {
+    // The mode bits decide, also for root: the emulated DOS checks them.
+    struct Case {
+        const char* name;
+        const char* target;       // relative to the scratch directory
+        const char* protect;      // what gets the mode, or null
+        mode_t mode;
+        bool exists;
+        std::vector<uint8_t> answers;
+        std::vector<ShownDialog> dialogs;
+        bool saved;
+        bool newDate;  // the write began (a refused overwrite writes nothing)
+    };
+    const std::vector<Case> cases = {
+        {"read-only file", "RO.ANI", "RO.ANI", 0444, true, {'y', 13}, {kOverwrite, kSaveFailed}, false, true},
+        {"read-only file, refused", "RO.ANI", "RO.ANI", 0444, true, {'n'}, {kOverwrite}, false, false},
+        {"unreadable file, refused", "WO.ANI", "WO.ANI", 0200, true, {'n'}, {kOverwrite}, false, false},
+        {"unreadable file", "WO.ANI", "WO.ANI", 0200, true, {'y'}, {kOverwrite}, true, true},
+        {"read-only directory", "RODIR/NEW.ANI", "RODIR", 0555, false, {13}, {kSaveFailed}, false, true},
+        {"read-only directory, existing file", "RODIR/OLD.ANI", "RODIR", 0555, true, {'y', 13},
+         {kOverwrite, kSaveFailed}, false, true},
+        {"a directory of that name", "SUB.ANI", nullptr, 0, true, {'y', 13}, {kOverwrite, kSaveFailed}, false, true},
+    };
+    const Bytes old = {'O', 'L', 'D'};
+    OpenEditingScreen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_.Host());
+        std::filesystem::create_directories(Host("RODIR"));
+        std::filesystem::create_directories(Host("SUB.ANI"));
+        if (c.exists && std::string(c.target) != "SUB.ANI") WriteHost(Host(c.target), old);
+        LoadTestAnimation(ShapesAnim(OneTriangle()));
+        Header.SaveYear = 1999;
+        pc::SetDate(2027, 3, 9);
+        ClearShownDialogs();
+        Answer(c.answers);
+        {
+            std::optional<ModeGuard> guard;
+            if (c.protect != nullptr) guard.emplace(Host(c.protect), c.mode);
+            SaveAnimation(nullptr, HostToDos(Host(c.target)));
+            ExpectAllInputUsed();
+        }
+        EXPECT_EQ(ShownDialogs(), c.dialogs);
+        EXPECT_EQ(pc::DosOpenFileCount(), 0);
+        EXPECT_TRUE(AnimLoaded);  // a failed save keeps the document
+        EXPECT_EQ(int(Header.FaceCount), 2);
+        // A failed create step leaves the new date too.
+        EXPECT_EQ(int(Header.SaveYear), c.newDate ? 2027 : 1999);
+        if (c.saved) {
+            EXPECT_EQ(ReadHost(Host(c.target)).size(), 910u);
+        } else if (c.exists && std::string(c.target) != "SUB.ANI") {
+            EXPECT_EQ(ReadHost(Host(c.target)), old);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(Host(c.target)) && !std::filesystem::is_directory(Host(c.target)));
+        }
+        // No temporary file anywhere.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.Host()))
+            EXPECT_NE(entry.path().extension(), ".$$$") << entry.path();
+    }
 }
 
 TEST_F(AnimFileTest, SaveAsReplacesTheExtensionAndNamesAnEmptyName) {
