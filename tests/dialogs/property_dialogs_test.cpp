@@ -244,7 +244,7 @@ TEST_F(PropertyDialogTest, ViewFaceWritesBackWhenConfirmedOrAColourIsPicked) {
         EXPECT_EQ(now.z, c.after.z);
         // Frame 1 keeps its own visibility and depth.
         EXPECT_EQ(FirstFrame->Instances[2].Visible, 1);
-        EXPECT_EQ(FirstFrame->Instances[2].Z, 5);
+        EXPECT_EQ(int(FirstFrame->Instances[2].Z), 5);
         uint8_t after[3];
         Dac5(after);
         EXPECT_EQ(std::memcmp(before, after, 3), 0) << "colour 5 restored";

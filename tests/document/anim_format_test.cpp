@@ -83,14 +83,14 @@ TEST_F(AnimFormatTest, AReadLeavesTheDocumentAloneUntilAdopted) {
         SCOPED_TRACE(k);
         ASSERT_LT(k, 3);
         EXPECT_EQ(node->Prev == nullptr, k == 0);
-        EXPECT_EQ(node->Steps, def.frames[k].steps);
+        EXPECT_EQ(int(node->Steps), int(def.frames[k].steps));
         for (int i = 1; i < 3; ++i) {
-            EXPECT_EQ(node->Instances[i].Visible, def.frames[k].instances[i - 1].Visible);
-            EXPECT_EQ(node->Instances[i].Z, def.frames[k].instances[i - 1].Z);
+            EXPECT_EQ(int(node->Instances[i].Visible), int(def.frames[k].instances[i - 1].Visible));
+            EXPECT_EQ(int(node->Instances[i].Z), int(def.frames[k].instances[i - 1].Z));
         }
         for (int j = 0; j < 6; ++j) {
-            EXPECT_EQ(node->Coords[j].X, def.frames[k].coords[j].X);
-            EXPECT_EQ(node->Coords[j].Y, def.frames[k].coords[j].Y);
+            EXPECT_EQ(int(node->Coords[j].X), int(def.frames[k].coords[j].X));
+            EXPECT_EQ(int(node->Coords[j].Y), int(def.frames[k].coords[j].Y));
         }
     }
     EXPECT_EQ(k, 3);
@@ -108,7 +108,7 @@ TEST_F(AnimFormatTest, AReadLeavesTheDocumentAloneUntilAdopted) {
     EXPECT_EQ(CurrentFrameNo, 1);
     EXPECT_EQ(PlayEnd, 3);
     for (int j = 0; j < 6; ++j) EXPECT_EQ(Selected[j], 1);
-    EXPECT_EQ(FirstFrame->Next->Steps, 2);
+    EXPECT_EQ(int(FirstFrame->Next->Steps), 2);
     FreeAnimation();
     EXPECT_EQ(pc::HeapUsed(), 0u);
 }

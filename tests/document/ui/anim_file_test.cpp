@@ -123,6 +123,7 @@ TEST_F(AnimFileTest, RootAndTriangleIs910BytesAndLoadsBackIdentical) {
               reinterpret_cast<uint8_t*>(FirstFrame->Coords) + 4 * 3);
     pc::SetDate(2027, 3, 9);
     SaveAnimation(nullptr, Dos("TRI.ANI"));
+    EXPECT_EQ(pc::DosOpenFileCount(), 0);
     EXPECT_EQ(ReadHost(Host("TRI.ANI")).size(), 910u);
     EXPECT_FALSE(pc::DosFileExists(Dos("TRI.$$$")));
     FreeAnimation();
@@ -154,6 +155,7 @@ TEST_F(AnimFileTest, WithoutTheScreenAnExistingFileIsNotOverwritten) {
     SaveAnimation(nullptr, Dos("OLD.ANI"));
     EXPECT_EQ(ReadHost(Host("OLD.ANI")), old);
     EXPECT_TRUE(AnimLoaded);
+    EXPECT_EQ(pc::DosOpenFileCount(), 0);
 }
 
 struct BadFile {

@@ -1,3 +1,6 @@
+// The frame preview: what it clears, the painter's order, the mapping of
+// points to the screen, and far-off points drawn where the mapping puts
+// them.
 #include <gtest/gtest.h>
 
 #include "document/ui/frame_preview.h"
