@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the programs and the tests need,
 # when any is missing. Uses sudo when not running as root.
 set -euo pipefail
-pkgs=(build-essential cmake pkg-config libsdl2-dev libgtest-dev libbenchmark-dev
+pkgs=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
       xvfb xauth xdotool x11-utils clang libclang-rt-dev)
 missing=()
 for p in "${pkgs[@]}"; do

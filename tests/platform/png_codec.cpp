@@ -1,15 +1,21 @@
-// PNG files: what the writer makes reads back exactly, and the reader
-// takes files made elsewhere (stored, fixed and dynamic Huffman deflate,
-// all row filters, grey, palette and RGBA) and refuses damaged ones.
+// PNG files: what the writer makes reads back exactly (screens of every
+// palette colour included), and the reader takes files made elsewhere (all
+// colour types, bit depths, deflate block kinds and row filters, interlace)
+// and refuses damaged ones.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/graph.h"
+#include "platform/headless.h"
 #include "platform/png.h"
+#include "platform/vga.h"
 #include "support/paths.h"
 
 namespace {
@@ -56,6 +62,156 @@ TEST(Png, WriterRefusesBadArguments) {
     EXPECT_FALSE(pc::WritePng(OutputPath("png_bad.png"), 0, 5, {}));
     EXPECT_FALSE(pc::WritePng(OutputPath("png_bad.png"), 2, 2, {1, 2, 3}));
     EXPECT_FALSE(pc::WritePng(OutputPath("no/such/dir/x.png"), 1, 1, {0}));
+}
+
+// What the emulated display shows, dumped and read back: the sixteen
+// colours of the editing screen and all 256 palette colours of the
+// playback mode, each distinct, come back exactly.
+TEST(Png, ScreensOfEveryPaletteColourReadBackExactly) {
+    pc::StartHeadless();
+    gfx::RegisterDriver();
+    int16_t driver = 0, mode = 0;
+    gfx::Init(driver, mode, "");
+    gfx::SetMode(1);
+    for (int c = 0; c < 16; ++c) {
+        gfx::SetFillStyle(1, static_cast<uint8_t>(c));
+        gfx::Bar(static_cast<int16_t>(c * 40), 0, static_cast<int16_t>(c * 40 + 39), 349);
+    }
+    struct Screen {
+        const char* name;
+        size_t colours;
+    };
+    auto check = [](const Screen& screen) {
+        const std::vector<uint32_t> shown = pc::ScreenRGB(false);
+        ASSERT_EQ(std::set<uint32_t>(shown.begin(), shown.end()).size(), screen.colours) << screen.name;
+        const std::string path = OutputPath(screen.name);
+        ASSERT_TRUE(pc::SaveScreenPng(path));
+        int width = 0, height = 0;
+        std::vector<uint32_t> back;
+        ASSERT_TRUE(pc::ReadPng(path, width, height, back)) << screen.name;
+        EXPECT_EQ(width, pc::ScreenWidth());
+        EXPECT_EQ(height, pc::ScreenHeight());
+        EXPECT_TRUE(back == shown) << screen.name;
+    };
+    check({"png_screen_16.png", 16});
+
+    pc::BiosSetVideoMode(0x13);
+    for (int i = 0; i < 256; ++i) {
+        // (i mod 64, i div 64) tells every register apart.
+        pc::BiosSetDacRegister(static_cast<uint8_t>(i), static_cast<uint8_t>(i & 63), static_cast<uint8_t>((i >> 6) * 21),
+                               static_cast<uint8_t>(63 - (i & 63)));
+    }
+    for (uint32_t y = 0; y < 200; ++y) {
+        for (uint32_t x = 0; x < 320; ++x) pc::VideoWrite8(y * 320 + x, static_cast<uint8_t>(x / 20 + y / 13 * 16));
+    }
+    check({"png_screen_256.png", 256});
+}
+
+// Writes a 16 x 10 picture with libpng itself in the given format.
+// `sample(x, y, channel)` gives each sample at the format's depth.
+void WriteWithLibpng(const std::string& path, int colourType, int depth, bool interlaced, int channels,
+                     const std::vector<png_color>& palette, const std::vector<png_byte>& transparency,
+                     unsigned (*sample)(int x, int y, int channel)) {
+    constexpr int kW = 16, kH = 10;
+    std::vector<std::vector<png_byte>> rows(kH);
+    for (int y = 0; y < kH; ++y) {
+        std::vector<png_byte>& row = rows[static_cast<size_t>(y)];
+        row.assign(static_cast<size_t>((kW * channels * depth + 7) / 8), 0);
+        int bit = 0;
+        for (int x = 0; x < kW; ++x) {
+            for (int c = 0; c < channels; ++c, bit += depth) {
+                const unsigned v = sample(x, y, c);
+                if (depth == 16) {
+                    row[static_cast<size_t>(bit / 8)] = static_cast<png_byte>(v >> 8);
+                    row[static_cast<size_t>(bit / 8 + 1)] = static_cast<png_byte>(v);
+                } else {
+                    row[static_cast<size_t>(bit / 8)] |= static_cast<png_byte>(v << (8 - depth - bit % 8));
+                }
+            }
+        }
+    }
+    std::vector<png_bytep> pointers;
+    for (auto& row : rows) pointers.push_back(row.data());
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        FAIL() << "libpng could not write " << path;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, kW, kH, depth, colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    if (!transparency.empty())
+        png_set_tRNS(png, info, transparency.data(), static_cast<int>(transparency.size()), nullptr);
+    png_write_info(png, info);
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+// The colours of the test pictures below, exact in every format used.
+unsigned Red(int x, int y) { return static_cast<unsigned>(x * 16 + y); }
+unsigned Green(int x, int y) { return static_cast<unsigned>((x * y * 5) & 255); }
+unsigned Blue(int x, int) { return static_cast<unsigned>(255 - x * 9); }
+uint32_t Rgb(unsigned r, unsigned g, unsigned b) { return (r << 16) | (g << 8) | b; }
+unsigned PaletteIndex(int x, int y) { return static_cast<unsigned>((x + y * 3) & 15); }
+
+TEST(Png, ReadsEveryColourTypeDepthAndInterlace) {
+    std::vector<png_color> palette;
+    for (int i = 0; i < 16; ++i) {
+        palette.push_back(png_color{static_cast<png_byte>(i * 17), static_cast<png_byte>(i * 3),
+                                    static_cast<png_byte>(200 - i)});
+    }
+    struct Format {
+        const char* name;
+        int colourType, depth, channels;
+        bool interlaced;
+        unsigned (*sample)(int x, int y, int channel);
+        uint32_t (*expected)(int x, int y, const std::vector<png_color>& palette);
+    };
+    const Format formats[] = {
+        {"rgb8_interlaced", PNG_COLOR_TYPE_RGB, 8, 3, true,
+         [](int x, int y, int c) { return c == 0 ? Red(x, y) : c == 1 ? Green(x, y) : Blue(x, y); },
+         [](int x, int y, const std::vector<png_color>&) { return Rgb(Red(x, y), Green(x, y), Blue(x, y)); }},
+        // Alpha is dropped, not composed; 16-bit samples keep their high byte.
+        {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, 4, false,
+         [](int x, int y, int c) { return (c == 0 ? Red(x, y) : c == 1 ? Green(x, y) : c == 2 ? Blue(x, y) : 77u) * 257u; },
+         [](int x, int y, const std::vector<png_color>&) { return Rgb(Red(x, y), Green(x, y), Blue(x, y)); }},
+        {"grey1", PNG_COLOR_TYPE_GRAY, 1, 1, false, [](int x, int y, int) { return static_cast<unsigned>((x + y) & 1); },
+         [](int x, int y, const std::vector<png_color>&) { return ((x + y) & 1) ? 0xFFFFFFu : 0u; }},
+        {"grey_alpha8_interlaced", PNG_COLOR_TYPE_GRAY_ALPHA, 8, 2, true,
+         [](int x, int y, int c) { return c == 0 ? Red(x, y) : 0u; },
+         [](int x, int y, const std::vector<png_color>&) { return Red(x, y) * 0x010101u; }},
+        {"palette4_transparent", PNG_COLOR_TYPE_PALETTE, 4, 1, false, [](int x, int y, int) { return PaletteIndex(x, y); },
+         [](int x, int y, const std::vector<png_color>& p) {
+             const png_color& c = p[PaletteIndex(x, y)];
+             return Rgb(c.red, c.green, c.blue);
+         }},
+    };
+    const std::vector<png_byte> halfTransparent(16, 128);
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.name);
+        const bool paletted = f.colourType == PNG_COLOR_TYPE_PALETTE;
+        const std::string path = OutputPath(std::string("png_libpng_") + f.name + ".png");
+        WriteWithLibpng(path, f.colourType, f.depth, f.interlaced, f.channels,
+                        paletted ? palette : std::vector<png_color>{},
+                        paletted ? halfTransparent : std::vector<png_byte>{}, f.sample);
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels;
+        ASSERT_TRUE(pc::ReadPng(path, width, height, pixels));
+        ASSERT_EQ(width, 16);
+        ASSERT_EQ(height, 10);
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                ASSERT_EQ(pixels[static_cast<size_t>(y * 16 + x)], f.expected(x, y, palette)) << x << "," << y;
+            }
+        }
+    }
 }
 
 // Made by another encoder: 16 x 10 RGBA, rows filtered none, sub, up,
@@ -186,6 +342,7 @@ TEST(Png, DamagedFilesAreRefused) {
         {"compressed data", 60, 0},
         {"truncated in the data", 0, 100},
         {"truncated in the header", 0, 20},
+        {"end chunk missing", 0, sizeof kRgbaDynamic - 12},
     };
     int width, height;
     std::vector<uint32_t> pixels;
@@ -199,17 +356,13 @@ TEST(Png, DamagedFilesAreRefused) {
     }
     EXPECT_FALSE(pc::ReadPng(OutputPath("png_does_not_exist.png"), width, height, pixels));
 
-    // Interlaced images are not read (header checksum repaired, so only
-    // the flag is wrong); the same repair without the flag reads.
-    std::vector<uint8_t> interlaced = good;
-    interlaced[28] = 1;
-    RepairCrc(interlaced, 8);
-    Spill(OutputPath("png_interlaced.png"), interlaced.data(), interlaced.size());
-    EXPECT_FALSE(pc::ReadPng(OutputPath("png_interlaced.png"), width, height, pixels));
-    interlaced[28] = 0;
-    RepairCrc(interlaced, 8);
-    Spill(OutputPath("png_interlaced.png"), interlaced.data(), interlaced.size());
-    EXPECT_TRUE(pc::ReadPng(OutputPath("png_interlaced.png"), width, height, pixels));
+    // A header asking for a picture wider than any screen (checksum
+    // repaired): refused before anything is allocated for it.
+    std::vector<uint8_t> huge = good;
+    huge[17] = 0x50;  // width 0x5010 = 20496
+    RepairCrc(huge, 8);
+    Spill(OutputPath("png_huge.png"), huge.data(), huge.size());
+    EXPECT_FALSE(pc::ReadPng(OutputPath("png_huge.png"), width, height, pixels));
 }
 
 TEST(Png, CorruptCompressedDataNeverReadsAsADifferentPicture) {
