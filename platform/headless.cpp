@@ -4,6 +4,7 @@
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/internal.h"
+#include "platform/keyboard_us.h"
 #include "platform/machine.h"
 #include "platform/machine_core.h"
 #include "platform/png.h"
@@ -123,32 +124,6 @@ void AddEvent(EventKind kind, int a = 0, int b = 0) {
     events.insert(at, event);
 }
 
-// Scan code of a character on the US keyboard (0 when it has no key).
-uint8_t ScanOfChar(uint8_t ch) {
-    // The four rows of character keys, plain and shifted, and the scan
-    // code of each row's first key.
-    static const char* const plain[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-    static const char* const shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
-    static const uint8_t firstScan[] = {2, 16, 30, 43};
-    switch (ch) {
-    case 27: return 1;
-    case 8: return 14;
-    case 9: return 15;
-    case 13: return 28;
-    case ' ': return 57;
-    default: break;
-    }
-    for (int row = 0; row < 4; ++row) {
-        for (int i = 0; plain[row][i] != 0; ++i) {
-            if (ch == static_cast<uint8_t>(plain[row][i]) || ch == static_cast<uint8_t>(shifted[row][i]))
-                return static_cast<uint8_t>(firstScan[row] + i);
-        }
-    }
-    // Control letters share the letter's key.
-    if (ch >= 1 && ch <= 26) return ScanOfChar(static_cast<uint8_t>('a' + ch - 1));
-    return 0;
-}
-
 }  // namespace
 
 Script& Script::At(int64_t ms) {
@@ -185,7 +160,7 @@ Script& Script::Click(int16_t x, int16_t y, int button) {
 }
 
 Script& Script::Key(uint8_t ch, uint8_t scan) {
-    AddEvent(EventKind::Key, ch, scan != 0 || ch == 0 ? scan : ScanOfChar(ch));
+    AddEvent(EventKind::Key, ch, scan != 0 || ch == 0 ? scan : UsScanOfChar(ch));
     return *this;
 }
 
