@@ -12,8 +12,10 @@ namespace pc {
 // Timer input clock of the PC: 1,193,182 Hz. Machine time is counted in
 // these clocks from the start of the machine.
 constexpr int64_t kClockHz = 1193182;
-// One display refresh of the emulated VGA (70 Hz), in timer input clocks.
-constexpr int64_t kRefreshClocks = 17045;
+// One display refresh of the emulated VGA (70 Hz), in timer input clocks:
+// 17045. Everything that paces itself by the display (the playback timer
+// among them) uses this one value.
+constexpr int64_t kRefreshClocks = kClockHz / 70;
 // Length of the vertical retrace pulse at the start of each refresh.
 constexpr int64_t kRetraceClocks = 76;
 

@@ -40,7 +40,7 @@ constexpr int kRows = 200;
 constexpr int kColumns = 320;
 constexpr uint32_t kPageBytes = 16000;
 // Timer input clocks in one 70 Hz display refresh.
-constexpr int kRefreshClocks = 17045;
+using pc::kRefreshClocks;
 
 // Index/data register pairs are written with interrupts off so that a
 // timer interrupt between the two writes cannot change the index.

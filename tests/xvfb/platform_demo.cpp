@@ -12,6 +12,13 @@
 // 320 x 200 mode, 'h' follows the pointer while the left button is held,
 // polling the mouse without idling (as drag loops do), 't' waits for 35
 // retraces (start and end of each) and tells how many refreshes passed.
+//
+// A left press while Alt or Ctrl is held starts what the editor's band
+// tools do: a loop that polls the shift flags and the mouse (without
+// idling) for as long as that key stays down, logging every pointer
+// position it sees with the flags, and the flags once the key is up:
+//   band F from X Y / band F at X Y shift S / band F ended at X Y shift S
+// (F: the flag that keeps the loop running, 8 Alt or 4 Ctrl).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,6 +63,26 @@ int Compare(const std::string& a, const std::string& b) {
     }
     std::printf("same %dx%d\n", wa, ha);
     return 0;
+}
+
+// Follows the pointer for as long as the shift flag `key` stays set.
+void Band(uint8_t key, int16_t x, int16_t y) {
+    std::printf("band %d from %d %d\n", key, x, y);
+    std::fflush(stdout);
+    uint8_t flags;
+    while (((flags = pc::ShiftFlags()) & key) != 0) {
+        int16_t mx = 0, my = 0;
+        uint16_t buttons = 0;
+        pc::MouseState(mx, my, buttons);
+        if (mx != x || my != y) {
+            x = mx;
+            y = my;
+            std::printf("band %d at %d %d shift %d\n", key, x, y, flags);
+            std::fflush(stdout);
+        }
+    }
+    std::printf("band %d ended at %d %d shift %d\n", key, x, y, flags);
+    std::fflush(stdout);
 }
 
 void DrawEditingPicture() {
@@ -185,7 +212,13 @@ int main(int argc, char** argv) {
         for (int16_t b = 0; b < 2; ++b) {
             int16_t count = 0, x = 0, y = 0;
             pc::MousePressInfo(b, count, x, y);
-            if (count > 0) Say("press %d %d %d shift %d", b, x, y, pc::ShiftFlags());
+            if (count > 0) {
+                uint8_t flags = pc::ShiftFlags();
+                Say("press %d %d %d shift %d", b, x, y, flags);
+                if (b == 0 && (flags & (pc::kShiftAlt | pc::kShiftCtrl)) != 0) {
+                    Band((flags & pc::kShiftAlt) != 0 ? pc::kShiftAlt : pc::kShiftCtrl, x, y);
+                }
+            }
             pc::MouseReleaseInfo(b, count, x, y);
             if (count > 0) Say("release %d %d %d shift %d", b, x, y, pc::ShiftFlags());
         }

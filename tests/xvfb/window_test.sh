@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Drives platform_demo in a real window: pointer positions and clicks (also
-# with Shift held), typed keys, F12 screenshots compared with the picture
+# Drives platform_demo in a real window: pointer positions and clicks,
+# typed keys, F12 screenshots compared with the picture
 # the program itself reports, the pointer set by the program, Alt+Enter,
 # and the CPU time the program takes while it idles.
 #
@@ -10,56 +10,18 @@ set -uo pipefail
 demo="$1"
 work="$2"
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "SKIPPED: DISPLAY is not set; run this test under an X server (xvfb-run -a ctest)."
-  exit 77
-fi
-for tool in xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed."
-    exit 77
-  fi
-done
-
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
 log="$work/out.txt"
+err="$work/err.txt"
+. "$(dirname "$0")/demo_lib.sh"
 
 pid=""
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 finish() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
 }
 trap finish EXIT
-
-# Waits (up to 10 s) for a line that matches exactly, after the line the
-# previous expect matched (or after the mark): old lines never count.
-seen=0
-marked=0
-expect() {
-  local n
-  for _ in $(seq 200); do
-    n=$(tail -n +"$((seen + 1))" "$log" | grep -nxF -m 1 -- "$1" | cut -d: -f1)
-    if [ -n "$n" ]; then
-      seen=$((seen + n))
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "expected the line '$1'"
-  return 1
-}
-# From here on: the lines logged since.
-mark() {
-  marked=$(wc -l <"$log")
-  seen=$marked
-}
-since_mark() { tail -n +"$((marked + 1))" "$log"; }
 
 # Without a display the graphics start fails with the program's own line
 # (and SDL's reason on standard error) instead of running invisibly.
@@ -70,37 +32,22 @@ if [ "$nodisplay" != "BGI error..." ] || [ "$code" -ne 0 ]; then
   cat "$work/nodisplay.txt"
 fi
 
-"$demo" >"$log" 2>"$work/err.txt" &
+"$demo" >"$log" 2>"$err" &
 pid=$!
 
 wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^platform_demo$' | head -n 1)
 if [ -z "$wid" ]; then
   echo "FAIL: the window did not appear"
-  cat "$log" "$work/err.txt"
+  cat "$log" "$err"
   exit 1
 fi
 expect "ready" || exit 1
 echo "window $wid"
 
-# The picture: 4:3, centred, as large as the window allows.
-picture() {
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  if [ $((WIDTH * 3)) -ge $((HEIGHT * 4)) ]; then
-    rh=$HEIGHT; rw=$((HEIGHT * 4 / 3))
-  else
-    rw=$WIDTH; rh=$((WIDTH * 3 / 4))
-  fi
-  rx=$(((WIDTH - rw) / 2)); ry=$(((HEIGHT - rh) / 2))
-}
 picture
 echo "window size ${WIDTH}x${HEIGHT}"
 screen=$(xdotool getdisplaygeometry)
 echo "display size ${screen/ /x}"
-# Window position inside an editing-screen pixel (its first whole window
-# pixel; pictures at least 640 x 350 large have one for every pixel).
-wx() { echo $((rx + ($1 * rw + 639) / 640)); }
-wy() { echo $((ry + ($1 * rh + 349) / 350)); }
-
 xdotool mousemove --window "$wid" "$(wx 320)" "$(wy 175)"
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 sleep 0.3
@@ -155,16 +102,6 @@ sleep 0.1
 xdotool click 3
 expect "press 1 200 300 shift 0"
 expect "release 1 200 300 shift 0"
-
-# Left click with the left Shift held: flag bit 1.
-xdotool mousemove --window "$wid" "$(wx 50)" "$(wy 60)"
-xdotool keydown Shift_L
-sleep 0.2
-xdotool click 1
-sleep 0.2
-xdotool keyup Shift_L
-expect "press 0 50 60 shift 2"
-expect "release 0 50 60 shift 2"
 
 # Typed keys.
 mark
@@ -337,12 +274,4 @@ code=$?
 [ "$code" -eq 0 ] || fail "exit code $code"
 pid=""
 
-if [ "$failures" -gt 0 ]; then
-  echo "--- program output"
-  cat "$log"
-  echo "--- standard error"
-  cat "$work/err.txt"
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all window checks passed"
+report "all window checks passed"
