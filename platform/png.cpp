@@ -19,9 +19,7 @@ namespace {
 // the reader ask for gigabytes.
 constexpr png_uint_32 kMaxSide = 16384;
 
-void OnError(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
+void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // What is left as a warning (an ancillary chunk with a bad checksum,
 // discarded) does not touch the picture; it is not worth a line of output.
@@ -43,8 +41,8 @@ bool WriteRows(std::FILE* file, int width, int height, png_bytep* rows) {
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);

@@ -108,9 +108,7 @@ bool WindowBackend::OpenDisplay(std::string& reason) {
     return true;
 }
 
-void WindowBackend::CloseDisplay() {
-    DestroyWindow();
-}
+void WindowBackend::CloseDisplay() { DestroyWindow(); }
 
 [[noreturn]] void WindowBackend::Halt(int code) {
     std::cout.flush();

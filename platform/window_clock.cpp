@@ -124,12 +124,8 @@ WindowBackend::HostClock::time_point WindowBackend::HostTimeOf(int64_t time) con
     return originHost_ + std::chrono::nanoseconds(ns);
 }
 
-void WindowBackend::SleepUntil(int64_t time) {
-    std::this_thread::sleep_until(HostTimeOf(time));
-}
+void WindowBackend::SleepUntil(int64_t time) { std::this_thread::sleep_until(HostTimeOf(time)); }
 
-void WindowBackend::Catch() {
-    AdvanceTo(HostNow());
-}
+void WindowBackend::Catch() { AdvanceTo(HostNow()); }
 
 }  // namespace pc::detail

@@ -74,17 +74,14 @@ void WindowBackend::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-            dirty_ = true;
-            break;
+        case SDL_WINDOWEVENT_MAXIMIZED: dirty_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // The key events of both changes came before; the lock keys
             // may have changed elsewhere meanwhile.
             UpdateShiftFlags(SDL_GetModState());
             break;
-        default:
-            break;
+        default: break;
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
@@ -96,12 +93,8 @@ void WindowBackend::HandleEvent(const SDL_Event& e) {
         KeyDown(e.key.keysym, e.key.repeat != 0);
         UpdateShiftFlags(e.key.keysym.mod);
         break;
-    case SDL_KEYUP:
-        UpdateShiftFlags(e.key.keysym.mod);
-        break;
-    case SDL_TEXTINPUT:
-        TextInput(e.text.text);
-        break;
+    case SDL_KEYUP: UpdateShiftFlags(e.key.keysym.mod); break;
+    case SDL_TEXTINPUT: TextInput(e.text.text); break;
     case SDL_MOUSEMOTION:
         if (e.motion.windowID != SDL_GetWindowID(window_)) break;
         if (warpPending_) {
@@ -121,8 +114,7 @@ void WindowBackend::HandleEvent(const SDL_Event& e) {
         InjectButton(button, down);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -132,14 +124,9 @@ void WindowBackend::KeyDown(const SDL_Keysym& key, bool repeat) {
     if (meaning.toggleInsert) insertMode_ = !insertMode_;
     if (meaning.key) InjectKey(meaning.key->ch, meaning.key->scan);
     switch (meaning.action) {
-    case HostAction::ToggleFullScreen:
-        ToggleFullScreen();
-        break;
-    case HostAction::SaveScreenshot:
-        SaveScreenshot();
-        break;
-    case HostAction::None:
-        break;
+    case HostAction::ToggleFullScreen: ToggleFullScreen(); break;
+    case HostAction::SaveScreenshot: SaveScreenshot(); break;
+    case HostAction::None: break;
     }
 }
 

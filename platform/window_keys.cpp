@@ -88,16 +88,11 @@ KeyPressMeaning TranslateKeyDown(const SDL_Keysym& key, bool repeat) {
 
     switch (sc) {
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-        return Key(ctrl ? 10 : 13, 28);
-    case SDL_SCANCODE_ESCAPE:
-        return Key(27, 1);
-    case SDL_SCANCODE_BACKSPACE:
-        return Key(ctrl ? 127 : 8, 14);
-    case SDL_SCANCODE_TAB:
-        return shift ? Extended(15) : Key(9, 15);
-    default:
-        break;
+    case SDL_SCANCODE_KP_ENTER: return Key(ctrl ? 10 : 13, 28);
+    case SDL_SCANCODE_ESCAPE: return Key(27, 1);
+    case SDL_SCANCODE_BACKSPACE: return Key(ctrl ? 127 : 8, 14);
+    case SDL_SCANCODE_TAB: return shift ? Extended(15) : Key(9, 15);
+    default: break;
     }
 
     // Ctrl+letter types the control character; left Alt+letter or digit
