@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Drives platform_demo in a real window: pointer positions and clicks,
-# typed keys, F12 screenshots compared with the picture
-# the program itself reports, the pointer set by the program, Alt+Enter,
-# and the CPU time the program takes while it idles.
+# Drives platform_demo in a real window: pointer positions and clicks, typed
+# keys, F12 screenshots compared with the picture the program itself
+# reports, the pointer set by the program, Alt+Enter, and the CPU time the
+# program takes while it idles. (Modifiers with the mouse: modifier_test.sh.)
 #
 #   window_test.sh PATH/TO/platform_demo WORK_DIR
 set -uo pipefail
