@@ -77,8 +77,10 @@ void WindowBackend::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MAXIMIZED: dirty_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            // The key events of both changes came before; the lock keys
-            // may have changed elsewhere meanwhile.
+            // SDL sends the key events of a focus change first (modifiers
+            // found held on arrival, every key let go on leaving); the
+            // lock keys may have changed in another window, and only the
+            // overall state has them.
             UpdateShiftFlags(SDL_GetModState());
             break;
         default: break;
