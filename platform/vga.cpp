@@ -4,6 +4,7 @@
 #include "platform/vga.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/internal.h"
@@ -14,9 +15,14 @@ namespace {
 
 constexpr uint32_t kPlaneSize = 65536;
 constexpr uint32_t kPlaneMask = kPlaneSize - 1;
+// Room left after each plane. Without it the same offset in two planes lies
+// a multiple of 4 KB apart, and the processor then takes a store to one
+// plane for a store to the load that follows from the next: every span,
+// which touches all four planes at neighbouring offsets, would wait on it.
+constexpr uint32_t kPlaneGap = 1088;
 
 struct Vga {
-    uint8_t planes[4][kPlaneSize];
+    uint8_t planes[4][kPlaneSize + kPlaneGap];
     uint8_t latch[4];
 
     uint8_t seqIndex;
@@ -47,6 +53,10 @@ struct Vga {
 
 Vga vga;
 
+// Off forces every store through the general per-byte write logic, so that
+// tests can compare the shortcuts below with it. On after every reset.
+bool fastPaths = true;
+
 // Sequencer, graphics controller and attribute register indexes that
 // matter to the emulation.
 enum : uint8_t {
@@ -70,6 +80,15 @@ enum : uint8_t {
 void Changed() { ++vga.generation; }
 
 bool Chained() { return (vga.seq[kSeqMemoryMode] & 0x08) != 0; }
+
+// True when a CPU byte store puts the byte itself into every plane the map
+// mask enables: write mode 0, no set/reset, no rotation, no logical
+// function, all bits through the bit mask. The latches then play no part,
+// and a store is a plain copy: what playback and the clears rely on.
+bool PlainWrites() {
+    return fastPaths && (vga.gc[kGcMode] & 3) == 0 && (vga.gc[kGcEnableSetReset] & 0x0F) == 0 &&
+           (vga.gc[kGcRotate] & 0x1F) == 0 && vga.gc[kGcBitMask] == 0xFF;
+}
 
 // Rotates the CPU byte right by the data rotate count.
 uint8_t Rotate(uint8_t value) {
@@ -118,10 +137,20 @@ void WriteByte(uint32_t offset, uint8_t value) {
     if (Chained()) {
         const int p = static_cast<int>(offset & 3);
         if (mapMask & (1 << p)) vga.planes[p][offset >> 2] = PlaneResult(value, p);
+    } else if (PlainWrites()) {
+        for (int p = 0; p < 4; ++p)
+            if (mapMask & (1 << p)) vga.planes[p][offset] = value;
     } else {
         for (int p = 0; p < 4; ++p)
             if (mapMask & (1 << p)) vga.planes[p][offset] = PlaneResult(value, p);
     }
+}
+
+// Selects a sequencer register and writes it, as a program does through
+// ports 3C4h and 3C5h.
+void SequencerOut(uint8_t index, uint8_t value) {
+    detail::VgaPortOut(0x3C4, index);
+    detail::VgaPortOut(0x3C5, value);
 }
 
 // Offset within the planes of a CPU offset, and the plane a chained
@@ -130,6 +159,46 @@ uint32_t PlaneOffset(uint32_t offset) {
     offset &= kPlaneMask;
     return Chained() ? offset >> 2 : offset;
 }
+
+// Plane masks of the bytes of a span x0 to x1 - 1 (x0 < x1) as a program
+// stores them: a partial byte at either end, whole bytes between.
+uint8_t FirstByteMask(uint32_t x0, uint32_t x1) {
+    if ((x0 >> 2) == ((x1 - 1) >> 2)) return static_cast<uint8_t>(((1u << (x1 - x0)) - 1) << (x0 & 3));
+    return static_cast<uint8_t>((0x0F << (x0 & 3)) & 0x0F);
+}
+uint8_t LastByteMask(uint32_t x0, uint32_t x1) {
+    if ((x0 >> 2) == ((x1 - 1) >> 2)) return FirstByteMask(x0, x1);
+    return (x1 & 3) ? static_cast<uint8_t>((1u << (x1 & 3)) - 1) : 0x0F;
+}
+
+// A span byte by byte as a program stores it: each byte's plane mask into
+// the map mask through the ports, then the byte through the write logic.
+void StoreSpanBytes(const PixelSpan& span, uint8_t value) {
+    const uint32_t x0 = span.x0, x1 = span.x1;
+    const uint32_t firstByte = x0 >> 2, lastByte = (x1 - 1) >> 2;
+    for (uint32_t byte = firstByte; byte <= lastByte; ++byte) {
+        const uint8_t mask = byte == firstByte ? FirstByteMask(x0, x1) : byte == lastByte ? LastByteMask(x0, x1) : 0x0F;
+        SequencerOut(kSeqMapMask, mask);
+        WriteByte(span.rowOffset + byte, value);
+    }
+}
+
+static_assert(kPlaneGap >= 8, "an 8-byte word at the last offset of a plane must stay within its row");
+
+// Spans that end within 32 pixels of their first byte's first pixel fit in
+// one 8-byte word of each plane. For such a span starting at pixel s (0-3)
+// of its first byte and ending before pixel e (1-32) counted from there,
+// the bytes of each plane that it covers, as a mask of that word.
+constexpr uint32_t kWindowPixels = 32;
+struct SpanMaskTable {
+    uint64_t planes[4][kWindowPixels + 1][4];
+    constexpr SpanMaskTable() : planes() {
+        for (uint32_t s = 0; s < 4; ++s)
+            for (uint32_t e = s + 1; e <= kWindowPixels; ++e)
+                for (uint32_t x = s; x < e; ++x) planes[s][e][x & 3] |= 0xFFull << (8 * (x >> 2));
+    }
+};
+constexpr SpanMaskTable kSpanMasks;
 
 void LoadDefaultEgaDac() {
     // The 64 EGA colours: bits 0-2 give two thirds of blue, green, red,
@@ -336,9 +405,13 @@ void VideoFill32(uint32_t offset, uint32_t value, uint32_t count) {
     // of the pattern stores the same result into a given plane every time:
     // compute those once and then store them.
     const uint8_t mapMask = vga.seq[kSeqMapMask];
+    const bool plain = PlainWrites();
     uint8_t result[4][4];  // [byte position][plane]
     for (int k = 0; k < 4; ++k)
-        for (int p = 0; p < 4; ++p) result[k][p] = PlaneResult(static_cast<uint8_t>(value >> (8 * k)), p);
+        for (int p = 0; p < 4; ++p) {
+            const uint8_t byte = static_cast<uint8_t>(value >> (8 * k));
+            result[k][p] = plain ? byte : PlaneResult(byte, p);
+        }
 
     if (Chained()) {
         for (int k = 0; k < 4; ++k) {
@@ -372,6 +445,70 @@ void VideoFill32(uint32_t offset, uint32_t value, uint32_t count) {
     }
     Changed();
 }
+
+void VideoPixelSpans(const PixelSpan* spans, uint32_t count, uint8_t value) {
+    // The plane fills below treat 8 bytes of a plane as one word, first
+    // byte lowest.
+    static_assert(std::endian::native == std::endian::little);
+    const bool plain = !Chained() && PlainWrites();
+    const uint64_t fill = value * 0x0101010101010101ull;
+    const PixelSpan* last = nullptr;
+    for (const PixelSpan* span = spans; span != spans + count; ++span) {
+        const uint32_t x0 = span->x0, x1 = span->x1;
+        if (x0 >= x1) continue;
+        last = span;
+        const uint32_t base = span->rowOffset & kPlaneMask;
+        const uint32_t firstByte = x0 >> 2, lastByte = (x1 - 1) >> 2;
+        if (!plain || base + lastByte > kPlaneMask) {
+            // Other write logic, or a span that wraps around the end of
+            // the planes.
+            StoreSpanBytes(*span, value);
+            continue;
+        }
+        // Counting bytes j from the span's first byte, plane p holds pixel
+        // 4 j + p; the span covers the pixels from x0 mod 4 up to, not
+        // including, e.
+        const uint32_t at = base + firstByte;
+        const uint32_t e = x1 - 4 * firstByte;
+        if (e <= kWindowPixels) {
+            // Within one 8-byte word of each plane: one read-modify-write
+            // per plane with the bytes of its pixels, and no branch on the
+            // span's length. (A word may reach into the gap after a plane;
+            // what it carries there is written back unchanged.)
+            const uint64_t* masks = kSpanMasks.planes[x0 & 3][e];
+            for (int p = 0; p < 4; ++p) {
+                uint64_t word;
+                std::memcpy(&word, vga.planes[p] + at, 8);
+                word ^= (word ^ fill) & masks[p];
+                std::memcpy(vga.planes[p] + at, &word, 8);
+            }
+            continue;
+        }
+        // Longer spans: plane p gets bytes ceil((x0 mod 4 - p) / 4) up to,
+        // not including, ceil((e - p) / 4), at least 7 of them.
+        for (uint32_t p = 0; p < 4; ++p) {
+            const uint32_t from = ((x0 & 3) + 3 - p) >> 2, to = (e + 3 - p) >> 2;
+            uint8_t* d = vga.planes[p] + at + from;
+            const uint32_t n = to - from;
+            if (n < 8) {
+                std::memcpy(d, &fill, 4);
+                std::memcpy(d + n - 4, &fill, 4);
+                continue;
+            }
+            for (uint32_t k = 0; k + 8 < n; k += 8) std::memcpy(d + k, &fill, 8);
+            std::memcpy(d + n - 8, &fill, 8);
+        }
+    }
+    if (last == nullptr) return;
+    // Every store of a span goes through the map mask: it is left with the
+    // last byte's planes.
+    vga.seqIndex = kSeqMapMask;
+    vga.seq[kSeqMapMask] = LastByteMask(last->x0, last->x1);
+    Changed();
+}
+
+void SetVideoFastPaths(bool enabled) { fastPaths = enabled; }
+bool VideoFastPaths() { return fastPaths; }
 
 void BiosSetVideoMode(uint8_t mode) {
     if (!SetMode(mode)) return;
@@ -572,6 +709,7 @@ uint8_t VgaPortIn(uint16_t port) {
 void VgaReset() {
     // Power-on: the text mode, and no observer left from an earlier run.
     SetMode(0x03);
+    fastPaths = true;
     vga.flipObserver = nullptr;
     vga.flipContext = nullptr;
 }

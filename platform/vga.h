@@ -26,6 +26,30 @@ uint8_t VideoRead8(uint32_t offset);
 // count 32-bit stores of value from offset on (a block store), through the
 // same write logic as VideoWrite32, only faster.
 void VideoFill32(uint32_t offset, uint32_t value, uint32_t count);
+// Runs of pixels of rows in the unchained 256-colour layout: pixel x of
+// the row whose first byte is at rowOffset lies in plane x mod 4 at
+// rowOffset + x div 4. Pixels x0 to x1 - 1 (none when x0 >= x1).
+struct PixelSpan {
+    uint32_t rowOffset;
+    uint16_t x0, x1;
+};
+// Every span of the list, in order, receives value, exactly as if the
+// program stored it byte by byte: each byte's plane mask written to the map
+// mask (index 2 through port 3C4h, the mask through 3C5h), then the byte
+// stored through the write logic (as VideoWrite8). A partial byte at either
+// end gets the planes of its pixels, the bytes between all four. Leaves the
+// sequencer index and map mask as the last store left them. Whenever the
+// stores are plain copies (see SetVideoFastPaths) each span costs a few
+// memory stores per plane instead.
+void VideoPixelSpans(const PixelSpan* spans, uint32_t count, uint8_t value);
+
+// The shortcuts for plain stores (write mode 0, no set/reset, rotation,
+// logical function or bit mask; unchained memory): on by default and after
+// every machine start. Off sends every store through the general per-byte
+// write logic; the result is the same, pixel for pixel, which tests check
+// by comparing the two.
+void SetVideoFastPaths(bool enabled);
+bool VideoFastPaths();
 
 // BIOS video services (interrupt 10h).
 void BiosSetVideoMode(uint8_t mode);        // function 00h

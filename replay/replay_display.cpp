@@ -39,6 +39,8 @@ constexpr uint8_t kReplayMode = 0x13;
 constexpr int kRows = 200;
 constexpr int kColumns = 320;
 constexpr uint32_t kPageBytes = 16000;
+// Spans handed to the VGA in one call.
+constexpr uint32_t kSpanBatch = 256;
 // Timer input clocks in one 70 Hz display refresh.
 using pc::kRefreshClocks;
 
@@ -64,59 +66,33 @@ void SetMapMask(uint8_t mask) {
     WriteRegister(kSequencer, 2, mask);
 }
 
-// Writes pixels xl to xr - 1 (0 <= xl <= xr <= 320) of the row that starts
-// at byte rowBase. mapMask caches the map mask last written within one
-// FillPolygon, so that runs of whole bytes do not rewrite it.
-void WriteSpan(uint32_t rowBase, int xl, int xr, uint8_t colour, uint8_t& mapMask) {
-    if (xl >= xr) return;
-    auto useMask = [&mapMask](uint8_t mask) {
-        if (mask != mapMask) {
-            SetMapMask(mask);
-            mapMask = mask;
-        }
-    };
-    uint32_t offset = rowBase + uint32_t(xl >> 2);
-    if ((xl >> 2) == ((xr - 1) >> 2)) {
-        // The whole span lies in one byte.
-        useMask(uint8_t((0x0F >> (3 - (xr - xl - 1))) << (xl & 3)));
-        pc::VideoWrite8(offset, colour);
-        return;
-    }
-    if (xl & 3) {
-        useMask(LeftEndMask[xl & 3]);
-        pc::VideoWrite8(offset, colour);
-        ++offset;
-    }
-    const uint32_t rightByte = rowBase + uint32_t(xr >> 2);
-    uint32_t whole = rightByte - offset;
-    if (whole > 0) {
-        useMask(0x0F);
-        const uint32_t fill = colour * 0x01010101u;
-        if (whole >= 4) {
-            pc::VideoFill32(offset, fill, whole / 4);
-            offset += whole & ~3u;
-        }
-        if (whole & 2) {
-            pc::VideoWrite16(offset, uint16_t(fill));
-            offset += 2;
-        }
-        if (whole & 1) {
-            pc::VideoWrite8(offset, colour);
-        }
-    }
-    if (xr & 3) {
-        useMask(RightEndMask[xr & 3]);
-        pc::VideoWrite8(rightByte, colour);
+// Rows that may hold crossings since the last BeginPolygon: only these
+// need emptying again. Every row at start-up.
+int dirtyFirst = 0;
+int dirtyLast = kRows - 1;
+
+void AppendCrossing(SpanRowEntry& entry, int16_t x) {
+    const int count = entry.count;
+    if (count < kMaxRowCrossings) {
+        entry.x[count] = x;
+        entry.count = int16_t(count + 1);
+    } else if (count == kMaxRowCrossings) {
+        // Counting stops one past the capacity: such a row is known to be
+        // incomplete and is left empty by FillPolygon.
+        entry.count = int16_t(count + 1);
     }
 }
 
-void AppendCrossing(int row, int16_t x) {
-    SpanRowEntry& entry = SpanRow[row];
-    if (entry.count < kMaxRowCrossings) entry.x[entry.count] = x;
-    // Counting stops one past the capacity: such a row is known to be
-    // incomplete and is left empty by FillPolygon.
-    if (entry.count <= kMaxRowCrossings) ++entry.count;
-}
+// 65536 div dy for the edge heights of on-screen faces: a division per
+// edge would cost more than walking a short edge's rows.
+constexpr int kSlopeTableRows = 2 * kRows;
+struct SlopeTable {
+    int32_t perRow[kSlopeTableRows];
+    constexpr SlopeTable() : perRow() {
+        for (int dy = 1; dy < kSlopeTableRows; ++dy) perRow[dy] = 65536 / dy;
+    }
+};
+constexpr SlopeTable kSlopes;
 
 }  // namespace
 
@@ -247,7 +223,11 @@ void TimerInterrupt() {
 void BeginPolygon() {
     MinRow = kRows;
     MaxRow = 0;
-    for (SpanRowEntry& entry : SpanRow) entry.count = 0;
+    // Only AddEdge adds crossings, so the other rows are empty already;
+    // emptying all 200 for every face would cost more than filling it.
+    for (int row = dirtyFirst; row <= dirtyLast; ++row) SpanRow[row].count = 0;
+    dirtyFirst = kRows;
+    dirtyLast = -1;
 }
 
 void AddEdge(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -272,7 +252,7 @@ void AddEdge(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     } else if (dy == 2) {
         slope = n * 32767;
     } else {
-        slope = n * (65536 / dy);
+        slope = n * (dy < kSlopeTableRows ? kSlopes.perRow[dy] : 65536 / dy);
     }
     const uint32_t step = uint32_t(slope);
 
@@ -284,8 +264,12 @@ void AddEdge(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         row = 0;
     }
     const int end = std::min(yb, kRows);
+    if (row < end) {
+        dirtyFirst = std::min(dirtyFirst, row);
+        dirtyLast = std::max(dirtyLast, end - 1);
+    }
     for (; row < end; ++row) {
-        AppendCrossing(row, int16_t(int32_t(x) >> 16));
+        AppendCrossing(SpanRow[row], int16_t(int32_t(x) >> 16));
         x += step;
     }
 }
@@ -293,14 +277,22 @@ void AddEdge(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void FillPolygon(uint8_t colour) {
     const int rows = MaxRow - MinRow;
     if (rows < 1 || rows > kRows - 1) return;
-    uint8_t mapMask = 0xFF;  // not yet written in this call
+    // The spans go to the VGA in batches: one call checks the register
+    // state for many spans.
+    static pc::PixelSpan spans[kSpanBatch];
+    uint32_t batched = 0;
     for (int row = MinRow; row < MaxRow; ++row) {
         SpanRowEntry& entry = SpanRow[row];
         const int count = entry.count;
         if (count == 0 || (count & 1) || count > kMaxRowCrossings) continue;
         // Pairing the smallest remaining crossing with the next smallest,
-        // pair after pair, is pairing neighbours in sorted order.
-        std::sort(entry.x, entry.x + count);
+        // pair after pair, is pairing neighbours in sorted order. Two
+        // crossings, by far the most common count, need one comparison.
+        if (count == 2) {
+            if (entry.x[1] < entry.x[0]) std::swap(entry.x[0], entry.x[1]);
+        } else {
+            std::sort(entry.x, entry.x + count);
+        }
         const uint32_t rowBase = uint32_t(DrawPage) + RowOffset[row];
         for (int i = 0; i < count; i += 2) {
             int xl = entry.x[i];
@@ -308,7 +300,14 @@ void FillPolygon(uint8_t colour) {
             if (xr < 0 || xl >= kColumns) continue;
             xl = std::max(xl, 0);
             xr = std::min(xr, kColumns - 1);
-            WriteSpan(rowBase, xl, xr, colour, mapMask);
+            // A partial byte at each end through its plane mask, whole
+            // bytes between with all four planes.
+            spans[batched++] = pc::PixelSpan{rowBase, uint16_t(xl), uint16_t(xr)};
+            if (batched == kSpanBatch) {
+                pc::VideoPixelSpans(spans, batched, colour);
+                batched = 0;
+            }
         }
     }
+    if (batched > 0) pc::VideoPixelSpans(spans, batched, colour);
 }
