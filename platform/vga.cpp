@@ -173,8 +173,10 @@ uint8_t LastByteMask(uint32_t x0, uint32_t x1) {
 
 // A span byte by byte as a program stores it: each byte's plane mask into
 // the map mask through the ports, then the byte through the write logic.
-void StoreSpanBytes(const PixelSpan& span, uint8_t value) {
+// (Kept out of line: it is the rare case, and would crowd the common one.)
+[[gnu::noinline]] void StoreSpanBytes(const PixelSpan& span, uint8_t value) {
     const uint32_t x0 = span.x0, x1 = span.x1;
+    if (x0 >= x1) return;
     const uint32_t firstByte = x0 >> 2, lastByte = (x1 - 1) >> 2;
     for (uint32_t byte = firstByte; byte <= lastByte; ++byte) {
         const uint8_t mask = byte == firstByte ? FirstByteMask(x0, x1) : byte == lastByte ? LastByteMask(x0, x1) : 0x0F;
@@ -185,20 +187,75 @@ void StoreSpanBytes(const PixelSpan& span, uint8_t value) {
 
 static_assert(kPlaneGap >= 8, "an 8-byte word at the last offset of a plane must stay within its row");
 
-// Spans that end within 32 pixels of their first byte's first pixel fit in
-// one 8-byte word of each plane. For such a span starting at pixel s (0-3)
-// of its first byte and ending before pixel e (1-32) counted from there,
-// the bytes of each plane that it covers, as a mask of that word.
-constexpr uint32_t kWindowPixels = 32;
+// A word of 8 bytes in each plane holds 32 pixels. For pixels s (0-3) up
+// to, not including, e (1-32) counted from the first pixel of a word, the
+// bytes of each plane that hold them, as a mask of that plane's word.
+constexpr uint32_t kWordPixels = 32;
 struct SpanMaskTable {
-    uint64_t planes[4][kWindowPixels + 1][4];
+    uint64_t planes[4][kWordPixels + 1][4];
     constexpr SpanMaskTable() : planes() {
         for (uint32_t s = 0; s < 4; ++s)
-            for (uint32_t e = s + 1; e <= kWindowPixels; ++e)
+            for (uint32_t e = s + 1; e <= kWordPixels; ++e)
                 for (uint32_t x = s; x < e; ++x) planes[s][e][x & 3] |= 0xFFull << (8 * (x >> 2));
     }
 };
 constexpr SpanMaskTable kSpanMasks;
+
+// The planes as one run of bytes: plane p starts kPlaneStride * p bytes in.
+// (One base address for all four keeps the stores of a span short.)
+constexpr uint32_t kPlaneStride = kPlaneSize + kPlaneGap;
+inline uint8_t* PlaneBytes() { return reinterpret_cast<uint8_t*>(vga.planes); }
+
+// fill into the bytes of each plane's word at offset at that the plane's
+// mask selects.
+inline void StoreWords(uint32_t at, uint64_t fill, const uint64_t (&masks)[4]) {
+    uint8_t* const bytes = PlaneBytes() + at;
+    for (uint32_t p = 0; p < 4; ++p) {
+        uint64_t word;
+        std::memcpy(&word, bytes + p * kPlaneStride, 8);
+        word ^= (word ^ fill) & masks[p];
+        std::memcpy(bytes + p * kPlaneStride, &word, 8);
+    }
+}
+
+// A span longer than one word: pixels x0 to x1 - 1 of the row at offset
+// base, x1 more than 32 pixels past the first pixel of x0's byte. Only
+// stores: a load of a word that a store just before it overlaps would have
+// to wait for that store.
+[[gnu::noinline]] void StoreLongSpan(uint32_t base, uint32_t x0, uint32_t x1, uint64_t fill) {
+    const uint32_t s = x0 & 3, r = x1 & 3;
+    const uint32_t first = base + (x0 >> 2);       // the byte of pixel x0
+    const uint32_t from = first + (s != 0);        // the first whole byte
+    const uint32_t to = base + (x1 >> 2);          // past the last whole byte
+    if (to - from < 8) {
+        // Two words side by side.
+        StoreWords(first, fill, kSpanMasks.planes[s][kWordPixels]);
+        StoreWords(first + 8, fill, kSpanMasks.planes[0][x1 - 4 * (first + 8 - base)]);
+        return;
+    }
+    // Whole bytes: words from the first one on, the last one ending with
+    // the last whole byte.
+    uint8_t* const bytes = PlaneBytes();
+    for (uint32_t p = 0; p < 4; ++p) {
+        uint8_t* const plane = bytes + p * kPlaneStride;
+        for (uint32_t at = from; at + 8 < to; at += 8) std::memcpy(plane + at, &fill, 8);
+        std::memcpy(plane + to - 8, &fill, 8);
+    }
+    // The partial bytes at the ends: the byte of x0 in planes s to 3, the
+    // byte after the whole ones in planes 0 to r - 1. A plane that does not
+    // take one stores it into the last byte of the gap after plane 3
+    // instead, chosen by a mask rather than a branch: where a span starts
+    // and ends within its bytes is as good as random.
+    const uint8_t value = static_cast<uint8_t>(fill);
+    auto target = [](bool take, uint32_t offset) {
+        constexpr uint32_t kScratch = 4 * kPlaneStride - 1;
+        return kScratch ^ ((offset ^ kScratch) & (0u - static_cast<uint32_t>(take)));
+    };
+    for (uint32_t p = 1; p < 4; ++p) {
+        bytes[target(s != 0 && p >= s, p * kPlaneStride + first)] = value;
+        bytes[target(p - 1 < r, (p - 1) * kPlaneStride + to)] = value;
+    }
+}
 
 void LoadDefaultEgaDac() {
     // The 64 EGA colours: bits 0-2 give two thirds of blue, green, red,
@@ -447,63 +504,37 @@ void VideoFill32(uint32_t offset, uint32_t value, uint32_t count) {
 }
 
 void VideoPixelSpans(const PixelSpan* spans, uint32_t count, uint8_t value) {
-    // The plane fills below treat 8 bytes of a plane as one word, first
+    // The plane stores below treat 8 bytes of a plane as one word, first
     // byte lowest.
     static_assert(std::endian::native == std::endian::little);
-    const bool plain = !Chained() && PlainWrites();
     const uint64_t fill = value * 0x0101010101010101ull;
-    const PixelSpan* last = nullptr;
-    for (const PixelSpan* span = spans; span != spans + count; ++span) {
-        const uint32_t x0 = span->x0, x1 = span->x1;
-        if (x0 >= x1) continue;
-        last = span;
-        const uint32_t base = span->rowOffset & kPlaneMask;
-        const uint32_t firstByte = x0 >> 2, lastByte = (x1 - 1) >> 2;
-        if (!plain || base + lastByte > kPlaneMask) {
-            // Other write logic, or a span that wraps around the end of
-            // the planes.
-            StoreSpanBytes(*span, value);
-            continue;
-        }
-        // Counting bytes j from the span's first byte, plane p holds pixel
-        // 4 j + p; the span covers the pixels from x0 mod 4 up to, not
-        // including, e.
-        const uint32_t at = base + firstByte;
-        const uint32_t e = x1 - 4 * firstByte;
-        if (e <= kWindowPixels) {
-            // Within one 8-byte word of each plane: one read-modify-write
-            // per plane with the bytes of its pixels, and no branch on the
-            // span's length. (A word may reach into the gap after a plane;
-            // what it carries there is written back unchanged.)
-            const uint64_t* masks = kSpanMasks.planes[x0 & 3][e];
-            for (int p = 0; p < 4; ++p) {
-                uint64_t word;
-                std::memcpy(&word, vga.planes[p] + at, 8);
-                word ^= (word ^ fill) & masks[p];
-                std::memcpy(vga.planes[p] + at, &word, 8);
+    if (Chained() || !PlainWrites()) {
+        for (const PixelSpan* span = spans; span != spans + count; ++span) StoreSpanBytes(*span, value);
+    } else {
+        for (const PixelSpan* span = spans; span != spans + count; ++span) {
+            const uint32_t x0 = span->x0, x1 = span->x1;
+            if (x0 >= x1) continue;
+            // Counting from the first pixel of the span's first byte: pixels
+            // x0 mod 4 up to, not including, e.
+            const uint32_t base = span->rowOffset & kPlaneMask, at = base + (x0 >> 2), e = x1 - (x0 & ~3u);
+            if (e <= kWordPixels && at <= kPlaneMask - 7) {
+                // Most spans of playback: within one word.
+                StoreWords(at, fill, kSpanMasks.planes[x0 & 3][e]);
+            } else if (e > kWordPixels && at + ((e - 1) >> 2) <= kPlaneMask) {
+                StoreLongSpan(base, x0, x1, fill);
+            } else {
+                // Near the end of the planes: the span may wrap around.
+                StoreSpanBytes(*span, value);
             }
-            continue;
-        }
-        // Longer spans: plane p gets bytes ceil((x0 mod 4 - p) / 4) up to,
-        // not including, ceil((e - p) / 4), at least 7 of them.
-        for (uint32_t p = 0; p < 4; ++p) {
-            const uint32_t from = ((x0 & 3) + 3 - p) >> 2, to = (e + 3 - p) >> 2;
-            uint8_t* d = vga.planes[p] + at + from;
-            const uint32_t n = to - from;
-            if (n < 8) {
-                std::memcpy(d, &fill, 4);
-                std::memcpy(d + n - 4, &fill, 4);
-                continue;
-            }
-            for (uint32_t k = 0; k + 8 < n; k += 8) std::memcpy(d + k, &fill, 8);
-            std::memcpy(d + n - 8, &fill, 8);
         }
     }
-    if (last == nullptr) return;
     // Every store of a span goes through the map mask: it is left with the
-    // last byte's planes.
+    // planes of the last span's last byte.
+    const PixelSpan* last = spans + count;
+    while (last != spans && last[-1].x0 >= last[-1].x1) --last;
+    if (last == spans) return;
     vga.seqIndex = kSeqMapMask;
-    vga.seq[kSeqMapMask] = LastByteMask(last->x0, last->x1);
+    vga.seq[kSeqMapMask] = LastByteMask(last[-1].x0, last[-1].x1);
     Changed();
 }
 

@@ -72,11 +72,11 @@ int dirtyFirst = 0;
 int dirtyLast = kRows - 1;
 
 void AppendCrossing(SpanRowEntry& entry, int16_t x) {
-    const int count = entry.count;
+    const unsigned count = uint16_t(entry.count);
     if (count < kMaxRowCrossings) {
         entry.x[count] = x;
         entry.count = int16_t(count + 1);
-    } else if (count == kMaxRowCrossings) {
+    } else if (count == unsigned(kMaxRowCrossings)) {
         // Counting stops one past the capacity: such a row is known to be
         // incomplete and is left empty by FillPolygon.
         entry.count = int16_t(count + 1);
@@ -268,8 +268,8 @@ void AddEdge(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         dirtyFirst = std::min(dirtyFirst, row);
         dirtyLast = std::max(dirtyLast, end - 1);
     }
-    for (; row < end; ++row) {
-        AppendCrossing(SpanRow[row], int16_t(int32_t(x) >> 16));
+    for (SpanRowEntry *entry = SpanRow + row, *stop = SpanRow + end; entry < stop; ++entry) {
+        AppendCrossing(*entry, int16_t(int32_t(x) >> 16));
         x += step;
     }
 }
@@ -281,33 +281,39 @@ void FillPolygon(uint8_t colour) {
     // state for many spans.
     static pc::PixelSpan spans[kSpanBatch];
     uint32_t batched = 0;
-    for (int row = MinRow; row < MaxRow; ++row) {
-        SpanRowEntry& entry = SpanRow[row];
-        const int count = entry.count;
+    auto add = [&](uint32_t rowBase, int xl, int xr) {
+        if (xr < 0 || xl >= kColumns) return;
+        // A partial byte at each end through its plane mask, whole bytes
+        // between with all four planes.
+        spans[batched++] = pc::PixelSpan{rowBase, uint16_t(std::max(xl, 0)), uint16_t(std::min(xr, kColumns - 1))};
+        if (batched == kSpanBatch) {
+            pc::VideoPixelSpans(spans, batched, colour);
+            batched = 0;
+        }
+    };
+    const uint32_t page = DrawPage;
+    const SpanRowEntry* entry = SpanRow + MinRow;
+    for (int row = MinRow, end = MaxRow; row < end; ++row, ++entry) {
+        const int count = entry->count;
+        const uint32_t rowBase = page + RowOffset[row];
+        // Two crossings, by far the most common count, make one span.
+        if (count == 2) {
+            const int a = entry->x[0], b = entry->x[1];
+            add(rowBase, std::min(a, b), std::max(a, b));
+            continue;
+        }
         if (count == 0 || (count & 1) || count > kMaxRowCrossings) continue;
         // Pairing the smallest remaining crossing with the next smallest,
-        // pair after pair, is pairing neighbours in sorted order. Two
-        // crossings, by far the most common count, need one comparison.
-        if (count == 2) {
-            if (entry.x[1] < entry.x[0]) std::swap(entry.x[0], entry.x[1]);
-        } else {
-            std::sort(entry.x, entry.x + count);
+        // pair after pair, is pairing neighbours in sorted order. (A face
+        // crosses a row a few times: sorting by insertion is quickest.)
+        int16_t x[kMaxRowCrossings];
+        for (int i = 0; i < count; ++i) {
+            const int16_t v = entry->x[i];
+            int j = i;
+            for (; j > 0 && x[j - 1] > v; --j) x[j] = x[j - 1];
+            x[j] = v;
         }
-        const uint32_t rowBase = uint32_t(DrawPage) + RowOffset[row];
-        for (int i = 0; i < count; i += 2) {
-            int xl = entry.x[i];
-            int xr = entry.x[i + 1];
-            if (xr < 0 || xl >= kColumns) continue;
-            xl = std::max(xl, 0);
-            xr = std::min(xr, kColumns - 1);
-            // A partial byte at each end through its plane mask, whole
-            // bytes between with all four planes.
-            spans[batched++] = pc::PixelSpan{rowBase, uint16_t(xl), uint16_t(xr)};
-            if (batched == kSpanBatch) {
-                pc::VideoPixelSpans(spans, batched, colour);
-                batched = 0;
-            }
-        }
+        for (int i = 0; i < count; i += 2) add(rowBase, x[i], x[i + 1]);
     }
     if (batched > 0) pc::VideoPixelSpans(spans, batched, colour);
 }
