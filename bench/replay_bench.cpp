@@ -1,7 +1,8 @@
 // Cost of one playback step (clear the draw page, advance every point,
 // fill every face) for the largest animations the limits allow, against
 // the bare cost of clearing the page and storing the same number of pixels
-// as whole bytes through the map mask. Runs on the headless machine.
+// as whole bytes through the map mask, and against the same step through
+// the VGA's general write logic. Runs on the headless machine.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -176,9 +177,11 @@ void Counters(benchmark::State& state, const Prepared& p) {
     state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// One playback step as the loop runs it.
-void BM_PlaybackStep(benchmark::State& state) {
+// One playback step as the loop runs it; exact: through the emulated VGA's
+// general per-byte write logic instead of its shortcuts for plain stores.
+void PlaybackStep(benchmark::State& state, bool exact) {
     Prepared p = Prepare(Scene(state.range(0)));
+    pc::SetVideoFastPaths(!exact);
     const InstanceEntry* instances = FirstFrame->Instances;
     int k = 0;
     for (auto _ : state) {
@@ -190,9 +193,13 @@ void BM_PlaybackStep(benchmark::State& state) {
         StepMorph(p.morph, p.coords);
         DrawStep(p.list, instances);
     }
+    pc::SetVideoFastPaths(true);
     Counters(state, p);
     Release(p);
 }
+
+void BM_PlaybackStep(benchmark::State& state) { PlaybackStep(state, false); }
+void BM_PlaybackStepExact(benchmark::State& state) { PlaybackStep(state, true); }
 
 // The floor: clear the page, then store the same number of pixels as whole
 // bytes (all four planes) in 80-byte rows with 32-bit block stores.
@@ -233,6 +240,7 @@ void BM_StepMorphOnly(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PlaybackStep)->Arg(int(Scene::Triangles))->Arg(int(Scene::BigPolygons))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaybackStepExact)->Arg(int(Scene::Triangles))->Arg(int(Scene::BigPolygons))->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClearAndStoreSamePixels)
     ->Arg(int(Scene::Triangles))
     ->Arg(int(Scene::BigPolygons))

@@ -15,10 +15,12 @@ namespace {
 
 constexpr uint32_t kPlaneSize = 65536;
 constexpr uint32_t kPlaneMask = kPlaneSize - 1;
-// Room left after each plane. Without it the same offset in two planes lies
-// a multiple of 4 KB apart, and the processor then takes a store to one
-// plane for a store to the load that follows from the next: every span,
-// which touches all four planes at neighbouring offsets, would wait on it.
+// Room after each plane, never seen by the CPU or the display. The span
+// stores read and write whole 8-byte words, which at the last offsets of a
+// plane reach into it, and keep a scratch byte in it. Its odd size keeps
+// the same offset in two planes from lying a multiple of 4 KB apart, which
+// processors may take for a dependence of a load on an earlier store (a
+// span touches all four planes at the same offsets).
 constexpr uint32_t kPlaneGap = 1088;
 
 struct Vga {
@@ -185,7 +187,7 @@ uint8_t LastByteMask(uint32_t x0, uint32_t x1) {
     }
 }
 
-static_assert(kPlaneGap >= 8, "an 8-byte word at the last offset of a plane must stay within its row");
+static_assert(kPlaneGap >= 16, "a word at the last offset of a plane, and the scratch byte, lie in the gap");
 
 // A word of 8 bytes in each plane holds 32 pixels. For pixels s (0-3) up
 // to, not including, e (1-32) counted from the first pixel of a word, the
@@ -236,11 +238,11 @@ inline void StoreWords(uint32_t at, uint64_t fill, const uint64_t (&masks)[4]) {
     // Whole bytes: words from the first one on, the last one ending with
     // the last whole byte.
     uint8_t* const bytes = PlaneBytes();
-    for (uint32_t p = 0; p < 4; ++p) {
-        uint8_t* const plane = bytes + p * kPlaneStride;
-        for (uint32_t at = from; at + 8 < to; at += 8) std::memcpy(plane + at, &fill, 8);
-        std::memcpy(plane + to - 8, &fill, 8);
-    }
+    auto storeWord = [bytes, fill](uint32_t at) {
+        for (uint32_t p = 0; p < 4; ++p) std::memcpy(bytes + p * kPlaneStride + at, &fill, 8);
+    };
+    for (uint32_t at = from; at + 8 < to; at += 8) storeWord(at);
+    storeWord(to - 8);
     // The partial bytes at the ends: the byte of x0 in planes s to 3, the
     // byte after the whole ones in planes 0 to r - 1. A plane that does not
     // take one stores it into the last byte of the gap after plane 3

@@ -291,6 +291,8 @@ void FillPolygon(uint8_t colour) {
             batched = 0;
         }
     };
+    uint8_t order[kMaxRowCrossings];
+    int orderCount = 0;
     const uint32_t page = DrawPage;
     const SpanRowEntry* entry = SpanRow + MinRow;
     for (int row = MinRow, end = MaxRow; row < end; ++row, ++entry) {
@@ -304,16 +306,22 @@ void FillPolygon(uint8_t colour) {
         }
         if (count == 0 || (count & 1) || count > kMaxRowCrossings) continue;
         // Pairing the smallest remaining crossing with the next smallest,
-        // pair after pair, is pairing neighbours in sorted order. (A face
-        // crosses a row a few times: sorting by insertion is quickest.)
-        int16_t x[kMaxRowCrossings];
-        for (int i = 0; i < count; ++i) {
-            const int16_t v = entry->x[i];
-            int j = i;
-            for (; j > 0 && x[j - 1] > v; --j) x[j] = x[j - 1];
-            x[j] = v;
+        // pair after pair, is pairing neighbours in sorted order. Row after
+        // row a face mostly crosses its edges in the same order, and the
+        // crossings of a row stand in the order of the edges: the order
+        // that sorted the last row with as many crossings is tried first.
+        bool sorted = count == orderCount;
+        for (int i = 1; sorted && i < count; ++i) sorted = entry->x[order[i - 1]] <= entry->x[order[i]];
+        if (!sorted) {
+            for (int i = 0; i < count; ++i) {
+                const int16_t v = entry->x[i];
+                int j = i;
+                for (; j > 0 && entry->x[order[j - 1]] > v; --j) order[j] = order[j - 1];
+                order[j] = uint8_t(i);
+            }
+            orderCount = count;
         }
-        for (int i = 0; i < count; i += 2) add(rowBase, x[i], x[i + 1]);
+        for (int i = 0; i < count; i += 2) add(rowBase, entry->x[order[i]], entry->x[order[i + 1]]);
     }
     if (batched > 0) pc::VideoPixelSpans(spans, batched, colour);
 }
