@@ -47,7 +47,9 @@ void MakeRandomAnimation() {
     LoadReplayAnimation(faces, frames);
 }
 
+// On a new machine: what the play before left is released first.
 std::vector<Shot> PlayRandom(bool fastPaths) {
+    EndFresh();
     StartFresh();
     MakeRandomAnimation();
     pc::SetVideoFastPaths(fastPaths);
