@@ -105,8 +105,8 @@ std::vector<SpanBatch> SpanBatches() {
     SpanBatch every{{}, 0x3C};
     for (uint16_t start = 0; start < 4; ++start)
         for (uint16_t length = 0; length <= 40; ++length)
-            every.spans.push_back({0x4000u + 80u * (start * 41u + length) % 16000u, uint16_t(8 + start),
-                                   uint16_t(8 + start + length)});
+            every.spans.push_back(
+                {0x4000u + 80u * (start * 41u + length) % 16000u, uint16_t(8 + start), uint16_t(8 + start + length)});
     batches.push_back(every);
     for (int b = 0; b < 12; ++b) {
         SpanBatch batch{{}, static_cast<uint8_t>(random())};
@@ -118,9 +118,8 @@ std::vector<SpanBatch> SpanBatches() {
         }
         batches.push_back(batch);
     }
-    batches.push_back({{{0x100, 40, 40}, {0x100, 50, 41}, {65536 - 20, 0, 80}, {65536 - 5, 1, 50},
-                        {0x12345, 3, 70}},
-                       0xA7});
+    batches.push_back(
+        {{{0x100, 40, 40}, {0x100, 50, 41}, {65536 - 20, 0, 80}, {65536 - 5, 1, 50}, {0x12345, 3, 70}}, 0xA7});
     return batches;
 }
 
@@ -157,10 +156,10 @@ TEST_P(FastPaths, StoresAndBlockStoresEqualTheGeneralWriteLogic) {
             const uint32_t offset = i % 100 == 0 ? 65536 - random() % 8 : random() % 65536;
             const uint32_t value = static_cast<uint32_t>(random());
             switch (random() % 4) {
-                case 0: pc::VideoWrite8(offset, static_cast<uint8_t>(value)); break;
-                case 1: pc::VideoWrite16(offset, static_cast<uint16_t>(value)); break;
-                case 2: pc::VideoWrite32(offset, value); break;
-                default: pc::VideoFill32(offset, value, 1 + random() % 64); break;
+            case 0: pc::VideoWrite8(offset, static_cast<uint8_t>(value)); break;
+            case 1: pc::VideoWrite16(offset, static_cast<uint16_t>(value)); break;
+            case 2: pc::VideoWrite32(offset, value); break;
+            default: pc::VideoFill32(offset, value, 1 + random() % 64); break;
             }
         }
         result[pass] = Snapshot();

@@ -37,8 +37,8 @@ void MakeRandomAnimation() {
             for (int i = 0; i < faces[f].numPoints; ++i) {
                 const double angle = 2 * std::numbers::pi * i / faces[f].numPoints;
                 const int r = between(radius[f] / 3, radius[f]);
-                frame.coords.push_back({int16_t(cx + std::lround(r * std::cos(angle))),
-                                        int16_t(cy + std::lround(r * std::sin(angle)))});
+                frame.coords.push_back(
+                    {int16_t(cx + std::lround(r * std::cos(angle))), int16_t(cy + std::lround(r * std::sin(angle)))});
             }
             frame.instances.push_back({uint8_t(between(0, 5) != 0), int16_t(between(-20, 20))});
         }
