@@ -33,10 +33,6 @@ bool EntryExists(int entry) {
 // The name of an entry, empty for an index that names none.
 std::string EntryName(int entry) { return EntryExists(entry) ? NameText(FaceTable[entry - 1].Name) : ""; }
 
-void DialogShown(Window* window) {
-    ReportDialogShown(window, "");
-}
-
 // Fills a window-relative rectangle with the swatch colour.
 void FillSwatch(Window* window, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     gfx::SetFillStyle(1, SwatchColour);
@@ -111,7 +107,7 @@ void ViewRoot() {
     AddShownNumber(window, RootControl::Frames, 126, 109, 3, "Frames: ", Header.FrameCount);
     AddShownNumber(window, RootControl::Steps, 118, 127, 4, "Steps: ", steps);
     ShowWindow(window);
-    DialogShown(window);
+    ReportDialogShown(window, "");
 
     if (WaitForConfirmation()) {
         SetNameText(FaceTable[0].Name, name->text);
@@ -134,7 +130,7 @@ void ViewObject(int16_t entry) {
         AddTextField(window, ObjectControl::Parent, 74, 55, 14, "Parent:", EntryName(object.Parent));
     parent->enabled = 0;
     ShowWindow(window);
-    DialogShown(window);
+    ReportDialogShown(window, "");
 
     if (WaitForConfirmation()) SetNameText(object.Name, name->text);
     CloseWindow(window);
@@ -174,7 +170,7 @@ void ViewFace(int16_t entry, bool& confirmed) {
     ShowWindow(window);
     ShowPaletteEntry(face.Color);
     FillSwatch(window, 108, 52, 130, 62);
-    DialogShown(window);
+    ReportDialogShown(window, "");
 
     // The playback colour as the field holds it, written at once; the field
     // then shows what was stored (300 becomes 44).
@@ -261,7 +257,7 @@ void ChangePalette(uint8_t index) {
     ShowWindow(window);
     ShowPaletteEntry(index);
     FillSwatch(window, 12, 27, 68, 63);
-    DialogShown(window);
+    ReportDialogShown(window, "");
 
     bool keep = false;
     bool done = false;

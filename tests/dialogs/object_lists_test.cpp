@@ -1,14 +1,14 @@
 #include "dialogs/object_lists.h"
 
-#include <deque>
-#include <map>
 
 #include "dialog_fixture.h"
+#include "support/dialog_script.h"
 #include "dialogs/property_dialogs.h"
 #include "tree_fixture.h"
 
 using namespace dlgtest;
 using namespace treetest;
+using namespace dlgscript;
 
 namespace {
 
@@ -24,72 +24,20 @@ const std::vector<EntrySpec> kTree = {
     {"F2", false, 4, 4},   {"F3", false, 2, 3}, {"EMPTY", false, 1, 0},
 };
 
-ListBox* BoxOf(Window* w) {
-    for (Control* c = w->firstControl; c; c = c->next)
-        if (c->kind == ListItem) return static_cast<ListBox*>(c->userData);
-    return nullptr;
-}
-
-// Input for a dialog with a list, one step every 800 ms (more than the 12
-// ticks of a double press, so steps never join into one): a press on a row,
-// a double press on a row, a press on a control, or a key.
-struct Act {
-    enum Kind { Row, Double, Press, Key } kind;
-    int n;
-};
-Act Row(int n) { return {Act::Row, n}; }
-Act Double(int n) { return {Act::Double, n}; }
-template <typename Name>
-Act Press(Name name) { return {Act::Press, static_cast<int>(name)}; }
-Act Key(int ch) { return {Act::Key, ch}; }
-
-void Play(Window* w, const std::vector<Act>& acts) {
-    pc::Script& s = FromNow(100);
-    for (const Act& a : acts) {
-        // Taken when the input is queued: the rows are the same controls
-        // whatever listing they show.
-        ListBox* box = BoxOf(w);
-        switch (a.kind) {
-            case Act::Row: ClickControl(s, w, box->rows[a.n], 60, 5); break;
-            case Act::Double:
-                ClickControl(s, w, box->rows[a.n], 60, 5);
-                s.After(100);
-                ClickControl(s, w, box->rows[a.n], 60, 5);
-                break;
-            case Act::Press: ClickControl(s, w, FindControl(w, static_cast<int16_t>(a.n)), 6, 5); break;
-            case Act::Key: s.Key(static_cast<uint8_t>(a.n)); break;
-        }
-        s.After(800);
-    }
-}
-
 // Every dialog that opens takes the next script queued for its title.
 class ObjectListTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        InitDocument();
-        OnDialogShown() = [this](Window* w) {
-            titles_.push_back(w->title);
-            auto& queue = scripts_[w->title];
-            ASSERT_FALSE(queue.empty()) << "unexpected dialog " << w->title;
-            auto script = queue.front();
-            queue.pop_front();
-            script(w);
-        };
+        dlgscript::Install();
     }
     void TearDown() override {
+        dlgscript::Uninstall();
         FreeAnimation();
         DialogTest::TearDown();
     }
-    void When(const std::string& title, std::function<void(Window*)> script) {
-        scripts_[title].push_back(std::move(script));
-    }
-    void When(const std::string& title, std::vector<Act> acts) {
-        When(title, [acts](Window* w) { Play(w, acts); });
-    }
-    std::map<std::string, std::deque<std::function<void(Window*)>>> scripts_;
-    std::vector<std::string> titles_;
+    static void When(const std::string& title, dlgscript::Script script) { dlgscript::When(title, std::move(script)); }
+    static void When(const std::string& title, std::vector<Act> acts) { dlgscript::When(title, Steps(std::move(acts))); }
 };
 
 std::vector<std::string> Lines(const ObjectList& list) { return Texts(list.lines); }
@@ -269,7 +217,7 @@ TEST_F(ObjectListTest, PickObjectNavigatesAndCancels) {
     }
     FreeAnimation();
     EXPECT_EQ(PickObject("Add face"), 0);  // nothing loaded: no dialog
-    EXPECT_EQ(titles_.size(), std::size(cases));
+    EXPECT_EQ(Titles().size(), std::size(cases));
 }
 
 TEST_F(ObjectListTest, SelectObjectsChangesTheSelectionRowByRow) {
@@ -342,7 +290,7 @@ TEST_F(ObjectListTest, StoreButtonsKeepTheSelection) {
     SelectObjects(changed);
     EXPECT_FALSE(changed);
     EXPECT_TRUE(StoredSelectionSet[1]);
-    EXPECT_EQ(titles_.size(), 2u);
+    EXPECT_EQ(Titles().size(), 2u);
 }
 
 TEST_F(ObjectListTest, SelectOneReportsAConfirmationOfAnyPass) {
@@ -365,18 +313,18 @@ TEST_F(ObjectListTest, SelectOneReportsAConfirmationOfAnyPass) {
     SelectOne(changed);
     EXPECT_TRUE(changed);
     EXPECT_EQ(NameText(FaceTable[2].Name), "HEAD");
-    EXPECT_EQ(titles_, (std::vector<std::string>{"Select one...", "View Face", "Select one...", "View object"}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Select one...", "View Face", "Select one...", "View object"}));
     ExpectAllInputUsed();
 
     // The root opens its own dialog; cancelling the picker ends at once.
-    titles_.clear();
+    ClearShownDialogs();
     When("Select one...", {Press(PickControl::Ok)});
     When("View root", {Key(27)});
     SelectOne(changed);
     EXPECT_FALSE(changed);
     When("Select one...", {Key(27)});
     SelectOne(changed);
-    EXPECT_EQ(titles_, (std::vector<std::string>{"Select one...", "View root", "Select one..."}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Select one...", "View root", "Select one..."}));
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 #include "dialogs/property_dialogs.h"
 
 #include <cstring>
-#include <deque>
-#include <map>
 
 #include "dialog_fixture.h"
+#include "support/dialog_script.h"
 #include "gui/control_names.h"
 #include "tree_fixture.h"
 
@@ -50,33 +49,22 @@ void Play(Window* w, const std::vector<Step>& steps) {
     }
 }
 
+// Every dialog that opens takes the next script queued for its title.
 class PropertyDialogTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        InitDocument();
         BuildTree(kTree, 2);
-        OnDialogShown() = [this](Window* w) {
-            titles_.push_back(w->title);
-            auto& queue = scripts_[w->title];
-            ASSERT_FALSE(queue.empty()) << "unexpected dialog " << w->title;
-            auto script = queue.front();
-            queue.pop_front();
-            script(w);
-        };
+        dlgscript::Install();
     }
     void TearDown() override {
-        FreeAnimation();
+        dlgscript::Uninstall();
         DialogTest::TearDown();
     }
-    void When(const std::string& title, std::function<void(Window*)> script) {
-        scripts_[title].push_back(std::move(script));
+    static void When(const std::string& title, dlgscript::Script script) { dlgscript::When(title, std::move(script)); }
+    static void When(const std::string& title, std::vector<Step> steps) {
+        dlgscript::When(title, [steps](Window* w) { Play(w, steps); });
     }
-    void When(const std::string& title, std::vector<Step> steps) {
-        When(title, [steps](Window* w) { Play(w, steps); });
-    }
-    std::map<std::string, std::deque<std::function<void(Window*)>>> scripts_;
-    std::vector<std::string> titles_;
 };
 
 void Dac5(uint8_t rgb[3]) { pc::DacRegister(5, rgb[0], rgb[1], rgb[2]); }
@@ -291,7 +279,7 @@ TEST_F(PropertyDialogTest, ViewFaceShowsTheSwatchAndHandsATypedColourToThePalett
     ViewFace(3, confirmed);
     EXPECT_FALSE(confirmed);
     EXPECT_EQ(FaceTable[2].Color, 77);  // taken like a confirmed colour
-    EXPECT_EQ(titles_, (std::vector<std::string>{"View Face", "Change palette"}));
+    EXPECT_EQ(dlgscript::Titles(), (std::vector<std::string>{"View Face", "Change palette"}));
     ExpectAllInputUsed();
 }
 

@@ -1,73 +1,39 @@
-// Animations with a tree of objects and faces, built directly in the
-// document for the object-list and property-dialog tests.
+// Animations with a tree of objects and faces for the object-list and
+// property-dialog tests, put into the document by the shared builder, and
+// the point selection as lists of point numbers.
 #pragma once
 #include <string>
 #include <vector>
 
-#include "document/anim_model.h"
-#include "document/arrays.h"
+#include "support/test_animation.h"
 
 namespace treetest {
 
-// One face-table entry: faces get `points` points (a small square-ish run
-// around (10 * index, 0)); objects none. Children of one parent are linked
-// in table order.
+// One face-table entry: a face of `points` points or an object, under the
+// entry numbered `parent` (0 only for entry 1, the root).
 struct EntrySpec {
     std::string name;
     bool object;
-    int16_t parent;   // 0 only for entry 1
+    int16_t parent;
     int16_t points = 0;
 };
 
+// Entry 1 of the specs must be the root; the rest become its descendants,
+// children linked in table order, in `frames` frames of 8 steps.
 inline void BuildTree(const std::vector<EntrySpec>& specs, int frames = 1) {
-    FreeAnimation();
-    const int faces = static_cast<int>(specs.size());
-    int coords = 0;
-    for (const EntrySpec& s : specs) coords += s.object ? 0 : s.points;
-    NewAnimationHeader("TREE");
-    Header.FaceCount = static_cast<int16_t>(faces);
-    Header.CoordCount = static_cast<int16_t>(coords);
-    Header.FrameCount = static_cast<int16_t>(frames);
-    FaceTable = NewFaces(faces);
-    int next = 1;
-    for (int i = 0; i < faces; ++i) {
-        FaceEntry& e = FaceTable[i];
-        SetNameText(e.Name, specs[i].name);
-        e.IsObject = specs[i].object ? 1 : 0;
-        e.Parent = specs[i].parent;
-        e.Color = 1;
-        e.EditorColor = 1;
-        if (!specs[i].object) {
-            e.FirstCoord = static_cast<int16_t>(next);
-            e.NumCoords = specs[i].points;
-            next += specs[i].points;
-        }
+    AnimDef def;
+    def.title = "TREE";
+    for (size_t i = 1; i < specs.size(); ++i) {
+        const EntrySpec& s = specs[i];
+        def.faces.push_back(FaceDef{s.object ? int16_t(0) : s.points, 1, 1, s.object});
+        def.places.push_back(EntryPlace{s.parent, s.name});
     }
-    // Link each entry to its parent's child chain, in table order.
-    for (int i = 1; i < faces; ++i) {
-        const int parent = specs[i].parent;
-        if (parent < 1) continue;
-        int16_t* link = &FaceTable[parent - 1].FirstChild;
-        while (*link != 0) link = &FaceTable[*link - 1].NextSibling;
-        *link = static_cast<int16_t>(i + 1);
-    }
-    FrameNode* prev = nullptr;
-    for (int k = 1; k <= frames; ++k) {
-        FrameNode* node = NewFrameNode();
-        node->Steps = 8;
-        node->Instances = NewInstances(faces);
-        node->Coords = NewCoords(coords);
-        for (int i = 0; i < faces; ++i) node->Instances[i].Visible = specs[i].object ? 0 : 1;
-        for (int p = 0; p < coords; ++p) node->Coords[p] = {static_cast<int16_t>(p * 3), static_cast<int16_t>(k)};
-        node->Prev = prev;
-        if (prev) prev->Next = node; else FirstFrame = node;
-        prev = node;
-    }
-    ActivateAnimation(false);
-    AnimLoaded = true;
+    def.frames.assign(frames, FrameDef{});
+    LoadTestAnimation(def);
+    SetNameText(FaceTable[0].Name, specs[0].name);
 }
 
-// Indexes (from 1) of the selected points.
+// Numbers (from 1) of the selected points.
 inline std::vector<int> SelectedPoints() {
     std::vector<int> out;
     for (int p = 0; p < Header.CoordCount; ++p)

@@ -1,8 +1,9 @@
 // Small animations put straight into the document, laid out as the loader
 // leaves them: the root object as entry 1, every further entry a child of
-// the root in table order, each face owning the next run of points, and
-// the frames linked from FirstFrame. A test states the faces, points and
-// frames it needs; everything else takes the values of a new animation.
+// the root (or of the entry given as its parent), children linked in table
+// order, each face owning the next run of points, and the frames linked
+// from FirstFrame. A test states the faces, points and frames it needs;
+// everything else takes the values of a new animation.
 #pragma once
 #include <optional>
 #include <string>
@@ -19,6 +20,12 @@ struct FaceDef {
     bool object = false;     // an object: no points, never drawn
 };
 
+// Where an entry after the root hangs and what it is called.
+struct EntryPlace {
+    int16_t parent = 1;               // entry number of the parent, an earlier entry
+    std::optional<std::string> name;  // unset: FACEn or OBJn, n its entry number
+};
+
 struct FrameDef {
     int16_t steps = 8;
     // The frame's points, CoordCount of them; missing ones are (0, 0).
@@ -32,6 +39,8 @@ struct AnimDef {
     std::optional<int16_t> rate;   // unset: a new header's rate
     std::vector<FaceDef> faces;
     std::vector<FrameDef> frames{FrameDef{}};
+    // One per entry after the root; missing ones: a child of the root.
+    std::vector<EntryPlace> places;
 };
 
 // The animation in the document, not activated and not marked loaded (as
@@ -52,20 +61,24 @@ inline void PutAnimation(const AnimDef& def) {
     FaceEntry& root = FaceTable[0];
     SetNameText(root.Name, "ROOT");
     root.IsObject = 1;
-    root.FirstChild = def.faces.empty() ? 0 : 2;
     int first = 1;
     for (size_t i = 0; i < def.faces.size(); ++i) {
         const FaceDef& d = def.faces[i];
+        const EntryPlace place = i < def.places.size() ? def.places[i] : EntryPlace{};
         FaceEntry& e = FaceTable[i + 1];
-        SetNameText(e.Name, (d.object ? "OBJ" : "FACE") + std::to_string(i + 2));
+        const std::string name = (d.object ? "OBJ" : "FACE") + std::to_string(i + 2);
+        SetNameText(e.Name, place.name.value_or(name));
         e.IsObject = d.object ? 1 : 0;
-        e.Parent = 1;
-        e.NextSibling = i + 1 < def.faces.size() ? static_cast<int16_t>(i + 3) : 0;
+        e.Parent = place.parent;
         e.Color = d.color;
         e.EditorColor = d.editorColor;
         e.FirstCoord = static_cast<int16_t>(d.object ? 0 : first);
         e.NumCoords = d.numPoints;
         first += d.numPoints;
+        // The last child of its parent so far.
+        int16_t* link = &FaceTable[place.parent - 1].FirstChild;
+        while (*link != 0) link = &FaceTable[*link - 1].NextSibling;
+        *link = static_cast<int16_t>(i + 2);
     }
 
     FrameNode* prev = nullptr;
