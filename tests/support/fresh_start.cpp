@@ -2,6 +2,8 @@
 #include "support/fresh_start.h"
 
 #include "animator/animator_shell.h"
+#include "builder/builder_shell.h"
+#include "builder/object_tree.h"
 #include "dialogs/message_box.h"
 #include "document/anim_model.h"
 #include "gui/screen.h"
@@ -13,6 +15,8 @@ void ResetModules() {
     InitDialogsModule();
     InitReplayModule();
     InitAnimatorModule();
+    plexa::InitBuilderModule();
+    InitObjectTree();
     InstallDialogRecorder();
 }
 
@@ -29,5 +33,6 @@ void OpenEditingScreen() {
 void EndFresh() {
     OnDialogShown() = nullptr;
     FreeAnimation();
+    FreeObjectTree();
     if (ScreenOpen) CloseScreen();
 }

@@ -10,7 +10,7 @@
 
 // Every module above the platform back to its start-up state: the
 // document, the screen module, the dialogs, the replayer, the animator's
-// shell; then the dialog recorder installed and empty.
+// shell, the builder's shell and object tree; then the dialog recorder installed and empty.
 void ResetModules();
 
 // A new machine and ResetModules.
@@ -20,7 +20,8 @@ void StartFresh(const pc::HeadlessOptions& options = pc::HeadlessOptions());
 // after their start-up.
 void OpenEditingScreen();
 
-// Releases what a test may have left: the loaded animation and the screen.
+// Releases what a test may have left: the loaded animation, the object
+// tree and the screen.
 void EndFresh();
 
 // A test that starts fresh and ends with EndFresh.

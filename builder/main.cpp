@@ -1,0 +1,7 @@
+#include "builder/builder_shell.h"
+#include "platform/window.h"
+
+int main() {
+    pc::BootWindow();
+    return plexa::PlexaMain();
+}
