@@ -10,7 +10,6 @@
 #include "builder/builder_shell.h"
 #include "builder/construction.h"
 #include "builder/object_tree.h"
-#include "dialogs/dialog_script.h"
 #include "dialogs/object_lists.h"
 #include "document/anim_model.h"
 #include "gui/control_names.h"
@@ -20,10 +19,15 @@
 #include "platform/heap.h"
 #include "platform/vga.h"
 #include "replay/playback.h"
+#include "support/dialog_script.h"
+#include "support/fresh_start.h"
+#include "support/paths.h"
+#include "support/test_animation.h"
 
 namespace buildtest {
 
 using namespace dlgscript;
+using plexa::MainWindow;
 
 // Non-zero pixels of the preview area in rows from..to.
 inline int PreviewPixels(int from, int to) {
@@ -97,25 +101,18 @@ inline std::vector<std::pair<int, int>> Points(const Doc& d) {
     return out;
 }
 
-class BuilderTest : public ::testing::Test {
+// A fresh machine with the editing screen open, as plexa runs after its
+// start-up, and every dialog answered by its queued script.
+class BuilderTest : public FreshTest {
 protected:
     void SetUp() override {
-        pc::StartHeadless();
-        InitScreenModule();
-        InitReplayModule();
-        InitDialogsModule();
-        InitDocument();
-        InitObjectTree();
-        InitScreen();
-        DialogPlacement = 1;
+        FreshTest::SetUp();
+        OpenEditingScreen();
         Install();
         t_ = 300;
     }
     void TearDown() override {
-        Uninstall();
-        FreeAnimation();
-        FreeObjectTree();
-        if (ScreenOpen) CloseScreen();
+        FreshTest::TearDown();
         MainWindow = nullptr;
     }
 
@@ -155,14 +152,14 @@ protected:
         Hot('i');
         When("Information", [&docs](Window*) {
             docs.push_back(TakeDoc());
-            dlgtest::FromNow(100).Key(13);
+            FromNow(100).Key(13);
         });
     }
     // Esc and "_YES" to the quit question, then the main loop returns.
     void QuitAndRun() {
         Next().Key(27);
         When("Request", Answer(13));
-        MainLoop();
+        plexa::MainLoop();
         EXPECT_EQ(pc::PendingInput(), 0);
         EXPECT_EQ(Unused(), 0u) << "dialogs that never opened";
         EXPECT_EQ(MainWindow, nullptr);

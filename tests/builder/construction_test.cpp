@@ -5,6 +5,7 @@
 #include <cstring>
 
 using namespace buildtest;
+using namespace plexa;
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_F(BuilderTest, StartsWithNothingLoaded) {
     EXPECT_EQ(NamedControl(MainWindow, BuilderControl::Frame)->frameStyle, 2);
     EXPECT_EQ(NamedControl(MainWindow, BuilderControl::Disk)->hotKey, 255);
     EXPECT_EQ(PreviewPixels(92, 349), 0);
-    pc::SaveScreenPng(dlgtest::OutputPath("plexa_empty.png"));
+    pc::SaveScreenPng(OutputPath("plexa_empty.png"));
     CloseWindow(MainWindow);
 }
 
@@ -68,7 +69,7 @@ TEST_F(BuilderTest, NewAnimationHasItsHiddenRootAndNoPoints) {
     Disk();
     When("Disk operation", [&](Window* w) {
         saveEnabled = NamedControl(w, BuilderDiskControl::Save)->enabled;
-        pc::SaveScreenPng(dlgtest::OutputPath("plexa_disk_menu.png"));
+        pc::SaveScreenPng(OutputPath("plexa_disk_menu.png"));
         Play(w, {Key('c')});
     });
     QuitAndRun();
@@ -142,7 +143,7 @@ TEST_F(BuilderTest, ObjectsGoFirstAndFacesLastAmongTheChildren) {
                             {"O1", 1, 1, 4, 0, 0, 0},
                             {"F1", 0, 1, 5, 0, 4, 3},
                             {"F2", 0, 1, 0, 0, 1, 3}});
-    pc::SaveScreenPng(dlgtest::OutputPath("plexa_two_faces.png"));
+    pc::SaveScreenPng(OutputPath("plexa_two_faces.png"));
 }
 
 TEST_F(BuilderTest, AFacePickedAsParentPutsTheNewFaceBesideIt) {
@@ -223,11 +224,9 @@ TEST_F(BuilderTest, DeletingAnObjectTakesEverythingBelowItButNotTheRoot) {
     }
     // The root stays, and so does everything else.
     ExpectEntries(docs[2], {{"ROOT", 1, 0, 0, 2, 0, 0}, {"F1", 0, 1, 0, 0, 1, 5}});
-    const std::vector<Shown>& log = Log();
-    auto refusal = std::find_if(log.begin(), log.end(), [](const Shown& s) {
-        return s.title == "Information" && s.buttons == std::vector<std::string>{"_Continue"};
-    });
-    EXPECT_NE(refusal, log.end());
+    const std::vector<ShownDialog>& log = ShownDialogs();
+    const ShownDialog refusal{"Information", "You cannot delete the root!", {"_Continue"}};
+    EXPECT_EQ(std::count(log.begin(), log.end(), refusal), 1);
 }
 
 // The numbering of a rebuild: a sibling chain before the children of its

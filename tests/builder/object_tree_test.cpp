@@ -5,10 +5,10 @@
 #include <cstring>
 #include <functional>
 
-#include "document/anim_fixture.h"
 #include "document/arrays.h"
 
 using namespace buildtest;
+using namespace plexa;
 
 namespace {
 
@@ -83,7 +83,8 @@ TEST_F(BuilderTest, ObjectTreeTakesOverALoadedTableAndRebuildsIt) {
     // A table in an order the builder would not make: two faces under the
     // root whose points run backwards, an object with a point run of its
     // own that means nothing.
-    BuildTestAnimation({FaceSpec{{{1, 1}, {2, 2}, {3, 3}}, 4, 9, 2, 1}, FaceSpec{{{5, 5}, {6, 6}, {7, 7}, {8, 8}}, 5, 10, 1, 0}});
+    LoadTestAnimation(ShapesAnim({Shape{{{1, 1}, {2, 2}, {3, 3}}, 4, 9, 2, 1},
+                                  Shape{{{5, 5}, {6, 6}, {7, 7}, {8, 8}}, 5, 10, 1, 0}}));
     FaceTable[1].FirstCoord = 5;
     FaceTable[2].FirstCoord = 1;
     FaceTable[0].FirstCoord = 3;
@@ -98,10 +99,10 @@ TEST_F(BuilderTest, ObjectTreeTakesOverALoadedTableAndRebuildsIt) {
     EXPECT_EQ(ObjectAt(2)->NextSibling, ObjectAt(3));
     EXPECT_EQ(ObjectAt(4), nullptr);
     EXPECT_EQ(ObjectAt(0), nullptr);
-    EXPECT_EQ(ObjectAt(3)->Points[0].X, 0);    // FACE2 began at point 1
-    EXPECT_EQ(ObjectAt(2)->Points[2].X, 60);   // FACE1 at point 5
-    EXPECT_TRUE(NameInUse("FACE1"));
-    EXPECT_FALSE(NameInUse("face1"));
+    EXPECT_EQ(ObjectAt(3)->Points[0].X, 0);    // entry 3 began at point 1
+    EXPECT_EQ(ObjectAt(2)->Points[2].X, 60);   // entry 2 at point 5
+    EXPECT_TRUE(NameInUse("FACE2"));
+    EXPECT_FALSE(NameInUse("face2"));
     EXPECT_FALSE(NameInUse("FACE"));
 
     BuildAnimation();
@@ -119,7 +120,7 @@ TEST_F(BuilderTest, ObjectTreeTakesOverALoadedTableAndRebuildsIt) {
     EXPECT_EQ(after.faces[0].FirstCoord, 0);
     EXPECT_EQ(after.faces[1].FirstCoord, 1);
     EXPECT_EQ(after.faces[2].FirstCoord, 4);
-    // The same points, in the new order: FACE1's run then FACE2's.
+    // The same points, in the new order: entry 2's run, then entry 3's.
     EXPECT_EQ(after.coords[0].X, 40);
     EXPECT_EQ(after.coords[3].X, 0);
     EXPECT_EQ(after.faces[1].Color, 9);
@@ -171,7 +172,7 @@ TEST_F(BuilderTest, OnlyTablesThatFormOneTreeCanBeTakenOver) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BuildTestAnimation({FaceSpec{{{0, 0}, {1, 0}, {0, 1}}}, FaceSpec{{{0, 0}, {1, 0}, {0, 1}}}});
+        LoadTestAnimation(ShapesAnim({Shape{{{0, 0}, {1, 0}, {0, 1}}}, Shape{{{0, 0}, {1, 0}, {0, 1}}}}));
         c.damage();
         EXPECT_EQ(FaceTableIsOneTree(), c.oneTree);
     }

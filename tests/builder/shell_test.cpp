@@ -1,17 +1,16 @@
 // plexa's shell: files in and out, refusals, limits, the whole run.
 #include "builder_fixture.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
-#include "document/anim_file.h"
-#include "document/anim_fixture.h"
+#include "document/ui/anim_file.h"
 #include "platform/dos.h"
 
 using namespace buildtest;
+using namespace plexa;
 
 namespace {
 
@@ -21,15 +20,9 @@ class ShellTest : public BuilderTest {
 protected:
     void SetUp() override {
         BuilderTest::SetUp();
-        char tmpl[] = "/tmp/pxXXXXXX";
-        dir_ = mkdtemp(tmpl);
-        ASSERT_EQ(pc::DosChangeDir(HostToDos(dir_)), 0);
+        ASSERT_EQ(pc::DosChangeDir(dir_.Dos()), 0);
     }
-    void TearDown() override {
-        BuilderTest::TearDown();
-        std::filesystem::remove_all(dir_);
-    }
-    std::string Dos(const std::string& name) const { return HostToDos(dir_ + "/" + name); }
+    std::string Dos(const std::string& name) const { return dir_.Dos(name); }
     // Saves the document as it stands (no dialog is needed for a new file).
     void SaveAs(const std::string& name) {
         Uninstall();
@@ -43,7 +36,7 @@ protected:
         When("Disk operation", Steps({Key('l')}));
         When("Pick an anim-file", Enter(name));
     }
-    std::string dir_;
+    ScratchDir dir_{"plx"};
 };
 
 TEST_F(ShellTest, AWholeRunBuildsSavesShowsAndQuits) {
@@ -78,6 +71,16 @@ TEST_F(ShellTest, AWholeRunBuildsSavesShowsAndQuits) {
     EXPECT_EQ(ObjectTree, nullptr);
     EXPECT_EQ(pc::HeapUsed(), 0u);
     EXPECT_EQ(pc::HeapBlocks(), 0u);
+    const ShownDialog quit{"Request", "Are you sure you wish to quit?", {"_YES", "_NO"}};
+    EXPECT_EQ(std::count(ShownDialogs().begin(), ShownDialogs().end(), quit), 2);
+    // The information box: the program's name first, the free memory last
+    // as plain digits.
+    for (const ShownDialog& d : ShownDialogs()) {
+        if (d.title != "Information") continue;
+        EXPECT_EQ(d.text.rfind("Plexa V0.9\n", 0), 0u) << d.text;
+        EXPECT_TRUE(std::regex_search(d.text, std::regex("\n\nMemory left: [0-9]+$"))) << d.text;
+        EXPECT_EQ(d.buttons, std::vector<std::string>{"_Continue"});
+    }
 
     ASSERT_EQ(docs.size(), 2u);
     const Doc& built = docs[0];
@@ -91,7 +94,7 @@ TEST_F(ShellTest, AWholeRunBuildsSavesShowsAndQuits) {
     EXPECT_GT(docs[1].previewBelow, 0);
 
     // kinora's loader reads back exactly what was built.
-    const auto size = std::filesystem::file_size(dir_ + "/WALK.ANI");
+    const auto size = std::filesystem::file_size(dir_.Host("WALK.ANI"));
     EXPECT_EQ(size, 819u + 26 * 4 + 21 + 3 * 4 + 4 * 8);
     bool done = false, changed = false;
     LoadAnimation(nullptr, Dos("WALK.ANI"), done, changed);
@@ -110,7 +113,7 @@ TEST_F(ShellTest, AWholeRunBuildsSavesShowsAndQuits) {
 }
 
 TEST_F(ShellTest, AFileOfSeveralFramesIsRefused) {
-    BuildTestAnimation(OneTriangle(), 2);
+    LoadTestAnimation(ShapesAnim(OneTriangle(), 2));
     SaveAs("TWO.ANI");
     std::vector<Doc> docs;
     NewAnim("W");
@@ -120,7 +123,7 @@ TEST_F(ShellTest, AFileOfSeveralFramesIsRefused) {
     When("Request", Answer(13));  // "Sure?": an animation is loaded
     When("Information", [&docs](Window*) {
         docs.push_back(TakeDoc());  // the file is loaded while the refusal shows
-        dlgtest::FromNow(100).Key(13);
+        FromNow(100).Key(13);
     });
     Checkpoint(docs);
     QuitAndRun();
@@ -131,6 +134,11 @@ TEST_F(ShellTest, AFileOfSeveralFramesIsRefused) {
     EXPECT_EQ(docs[2].enabled, (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(docs[2].previewBelow, 0);
     EXPECT_EQ(docs[2].treeNodes, 2);  // the old tree waits for the next new animation
+    const ShownDialog refusal{
+        "Information",
+        "ERROR: More than one frame in animation!\nPlexa only accepts single framed animations!",
+        {"_Continue"}};
+    EXPECT_EQ(std::count(ShownDialogs().begin(), ShownDialogs().end(), refusal), 1);
 }
 
 // A tree plexa cannot hold (an entry left out, or reached twice) is refused
@@ -148,10 +156,10 @@ TEST_F(ShellTest, AFileWhoseEntriesAreNotOneTreeIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BuildTestAnimation({FaceSpec{{{0, 0}, {9, 0}, {0, 9}}}, FaceSpec{{{0, 0}, {-9, 0}, {0, -9}}}});
+        LoadTestAnimation(ShapesAnim({Shape{{{0, 0}, {9, 0}, {0, 9}}}, Shape{{{0, 0}, {-9, 0}, {0, -9}}}}));
         c.damage();
         SaveAs(c.file);
-        Log().clear();
+        ClearShownDialogs();
         OpenMainWindow();
         When("Pick an anim-file", Enter(c.file));
         if (c.warned) When("Information", Answer(13));
@@ -160,8 +168,12 @@ TEST_F(ShellTest, AFileWhoseEntriesAreNotOneTreeIsRefused) {
         LoadBuilderAnimation(done);
         EXPECT_TRUE(done);
         EXPECT_FALSE(AnimLoaded);
-        EXPECT_EQ(Log().size(), c.warned ? 3u : 2u);
-        EXPECT_EQ(Log().back().buttons, std::vector<std::string>{"_Continue"});
+        EXPECT_EQ(ShownDialogs().size(), c.warned ? 3u : 2u);
+        EXPECT_EQ(ShownDialogs().back(), (ShownDialog{"Information",
+                                                      "ERROR: Objects and faces do not form one tree!\n"
+                                                      "Plexa only accepts animations whose\n"
+                                                      "entries all hang from the root once!",
+                                                      {"_Continue"}}));
 
         if (c.warned) When("Information", Answer(13));
         bool kdone = false, kchanged = false;
@@ -179,7 +191,7 @@ TEST_F(ShellTest, AFileWhoseEntriesAreNotOneTreeIsRefused) {
 // screen.
 TEST_F(ShellTest, CancellingTheMenuAfterAFailedLoadClearsThePreview) {
     {
-        std::ofstream bad(dir_ + "/BAD.ANI", std::ios::binary);
+        std::ofstream bad(dir_.Host("BAD.ANI"), std::ios::binary);
         AnimHeader header{};
         header.Version = 2;
         bad.write("KINO-SEQ", 8);
@@ -236,7 +248,7 @@ TEST_F(ShellTest, AddingStopsAtTheLimits) {
         SCOPED_TRACE(c.name);
         BuildTreeByHand(c.tree);
         OpenMainWindow();
-        Log().clear();
+        ClearShownDialogs();
         if (c.refused) {
             When("Information", Answer(13));
         } else {
@@ -244,7 +256,7 @@ TEST_F(ShellTest, AddingStopsAtTheLimits) {
             When("Enter text", Enter("NEW"));
             if (!c.object) {
                 When("Enter number", [counts = c.counts](Window*) {
-                    pc::Script& s = dlgtest::FromNow(100);
+                    pc::Script& s = FromNow(100);
                     for (const std::string& n : counts) {
                         for (int i = 0; i < 4; ++i) s.After(10).Key(8);
                         s.After(10).Text(n).After(10).Key(13).After(300);
@@ -257,12 +269,12 @@ TEST_F(ShellTest, AddingStopsAtTheLimits) {
         EXPECT_EQ(Header.CoordCount, c.coords);
         EXPECT_EQ(CountObjectNodes(), c.faces);
         if (c.refused) {
-            ASSERT_EQ(Log().size(), 1u);
-            EXPECT_EQ(Log()[0].title, "Information");
-            EXPECT_EQ(Log()[0].buttons, std::vector<std::string>{"_Continue"});
+            ASSERT_EQ(ShownDialogs().size(), 1u);
+            EXPECT_EQ(ShownDialogs()[0],
+                      (ShownDialog{"Information", "ERROR:\nToo many faces or coords!", {"_Continue"}}));
         }
         EXPECT_EQ(Unused(), 0u);
-        dlgtest::ExpectAllInputUsed();
+        ExpectAllInputUsed();
         CloseWindow(MainWindow);
     }
 }
