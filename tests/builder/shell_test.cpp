@@ -6,6 +6,7 @@
 #include <fstream>
 #include <regex>
 
+#include "dialogs/property_dialogs.h"
 #include "document/ui/anim_file.h"
 #include "platform/dos.h"
 
@@ -277,6 +278,64 @@ TEST_F(ShellTest, AddingStopsAtTheLimits) {
         ExpectAllInputUsed();
         CloseWindow(MainWindow);
     }
+}
+
+// Names, colours and the palette set in the property dialogs (the vector
+// editor opens them; the builder takes the face table over into its tree
+// when the editor is left) reach the saved file and kinora.
+TEST_F(ShellTest, WhatThePropertyDialogsChangeIsSaved) {
+    BuildTreeByHand({{"A", true, -1}, {"F", false, 0, 3}});
+    const uint8_t red40 = Header.Palette[40][0];
+    OpenMainWindow();
+    When("Select one...", Steps({Double(1), Double(1)}));  // into A, then the face F
+    When("View Face", [](Window* w) {
+        pc::Script& s = FromNow(100);
+        auto replace = [&](Control* field, const std::string& text) {
+            ClickControl(s, w, field, field->width - 5, 5);
+            for (int i = 0; i < 14; ++i) s.After(10).Key(8);
+            s.After(10).Text(text).After(10).Key(13).After(300);
+        };
+        replace(NamedControl(w, FaceControl::Name), "HEAD");
+        replace(NamedControl(w, FaceControl::Color), "40");
+        ClickControl(s, w, NamedControl(w, FaceControl::Change), 10, 5);
+        s.After(1500);
+        ClickControl(s, w, NamedControl(w, FaceControl::Drop), 6, 5);
+        s.After(1500);
+        ClickControl(s, w, NamedControl(w, FaceControl::Ok), 6, 5);
+    });
+    When("Change palette", [](Window* w) {
+        pc::Script& s = FromNow(100);
+        ClickControl(s, w, NamedControl(w, PaletteControl::Red), 140, 5);  // one page (4) up
+        s.After(300);
+        ClickControl(s, w, NamedControl(w, PaletteControl::Ok), 6, 5);
+    });
+    When("", [](Window* popup) {  // the colour list, opened on BLUE: row 2 is BROWN
+        ListBox* box = BoxOf(popup);
+        pc::Script& s = FromNow(100);
+        ClickControl(s, popup, box->rows[1], 20, 5);
+        s.After(100);
+        ClickControl(s, popup, box->rows[1], 20, 5);
+    });
+    bool changed = false;
+    SelectOne(changed);
+    EXPECT_TRUE(changed);
+    BuildObjectTree();  // as after the editor
+
+    When("Save file as", Enter("COLOUR"));
+    SaveBuilderAnimation();
+    CloseWindow(MainWindow);
+    EXPECT_EQ(Unused(), 0u);
+    ExpectAllInputUsed();
+
+    FreeAnimation();
+    bool done = false, loadedChanged = false;
+    LoadAnimation(nullptr, Dos("COLOUR.ANI"), done, loadedChanged);
+    ASSERT_TRUE(done);
+    ASSERT_EQ(Header.FaceCount, 3);
+    EXPECT_EQ(NameText(FaceTable[2].Name), "HEAD");
+    EXPECT_EQ(FaceTable[2].Color, 40);
+    EXPECT_EQ(FaceTable[2].EditorColor, 6);  // BROWN
+    EXPECT_EQ(Header.Palette[40][0], red40 + 4);
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ inline std::map<std::string, std::deque<Script>>& Queues() {
 inline void Dispatch(Window* w) {
     auto& queue = Queues()[w->title];
     if (queue.empty()) {
-        ADD_FAILURE() << "no script for the dialog \"" << w->title << "\"";
+        ADD_FAILURE() << "no script for the dialog \"" << w->title << "\"; shown: "
+                      << ::testing::PrintToString(ShownDialogs());
         return;
     }
     Script script = queue.front();
