@@ -87,11 +87,11 @@ inline void ExpectEntries(const Doc& d, const std::vector<EntryIs>& expected) {
         const EntryIs& e = expected[i];
         EXPECT_EQ(NameText(f.Name), e.name);
         EXPECT_EQ(f.IsObject, e.isObject);
-        EXPECT_EQ(f.Parent, e.parent);
-        EXPECT_EQ(f.NextSibling, e.nextSibling);
-        EXPECT_EQ(f.FirstChild, e.firstChild);
-        EXPECT_EQ(f.FirstCoord, e.firstCoord);
-        EXPECT_EQ(f.NumCoords, e.numCoords);
+        EXPECT_EQ(int(f.Parent), e.parent);
+        EXPECT_EQ(int(f.NextSibling), e.nextSibling);
+        EXPECT_EQ(int(f.FirstChild), e.firstChild);
+        EXPECT_EQ(int(f.FirstCoord), e.firstCoord);
+        EXPECT_EQ(int(f.NumCoords), e.numCoords);
     }
 }
 

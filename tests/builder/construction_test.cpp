@@ -77,20 +77,20 @@ TEST_F(BuilderTest, NewAnimationHasItsHiddenRootAndNoPoints) {
     const Doc& d = docs[0];
     ASSERT_TRUE(d.loaded);
     EXPECT_EQ(NameText(d.header.Title), "WALK");
-    EXPECT_EQ(d.header.Rate, 14);
+    EXPECT_EQ(int(d.header.Rate), 14);
     EXPECT_EQ(d.header.Version, 1);
     uint8_t palette[256][3];
     DefaultPalette(palette);
     EXPECT_EQ(std::memcmp(d.header.Palette, palette, sizeof palette), 0);
-    EXPECT_EQ(d.header.FrameCount, 1);
+    EXPECT_EQ(int(d.header.FrameCount), 1);
     EXPECT_EQ(d.frames, 1);
     EXPECT_EQ(d.steps, 8);
-    EXPECT_EQ(d.header.CoordCount, 0);
+    EXPECT_EQ(int(d.header.CoordCount), 0);
     ExpectEntries(d, {{"ROOT", 1, 0, 0, 0, 0, 0}});
     EXPECT_EQ(d.faces[0].Color, 0);
     EXPECT_EQ(d.faces[0].EditorColor, 0);
     EXPECT_EQ(d.instances[0].Visible, 0);
-    EXPECT_EQ(d.instances[0].Z, 0);
+    EXPECT_EQ(int(d.instances[0].Z), 0);
     EXPECT_EQ(d.treeNodes, 1);
     EXPECT_TRUE(d.refsValid);
     EXPECT_EQ(d.enabled, (std::vector<int>{1, 1, 1, 1, 1, 0, 1, 1, 1}));
@@ -219,8 +219,8 @@ TEST_F(BuilderTest, DeletingAnObjectTakesEverythingBelowItButNotTheRoot) {
     EXPECT_EQ(docs[1].treeNodes, 2);
     // F1's points were untouched by the deletion.
     for (int p = 0; p < 5; ++p) {
-        EXPECT_EQ(docs[1].coords[p].X, docs[0].coords[p].X);
-        EXPECT_EQ(docs[1].coords[p].Y, docs[0].coords[p].Y);
+        EXPECT_EQ(int(docs[1].coords[p].X), int(docs[0].coords[p].X));
+        EXPECT_EQ(int(docs[1].coords[p].Y), int(docs[0].coords[p].Y));
     }
     // The root stays, and so does everything else.
     ExpectEntries(docs[2], {{"ROOT", 1, 0, 0, 2, 0, 0}, {"F1", 0, 1, 0, 0, 1, 5}});

@@ -34,8 +34,8 @@ TEST_F(BuilderTest, RegularPolygonsStartAtTheTopAndRunClockwise) {
         const double r = std::hypot(twenty[k].X, twenty[k].Y);
         EXPECT_NEAR(r, 40, 0.8) << k;
     }
-    EXPECT_EQ(twenty[5].X, 40);   // a quarter turn on: straight right
-    EXPECT_EQ(twenty[10].Y, 40);  // half a turn: straight below
+    EXPECT_EQ(int(twenty[5].X), 40);   // a quarter turn on: straight right
+    EXPECT_EQ(int(twenty[10].Y), 40);  // half a turn: straight below
 }
 
 TEST_F(BuilderTest, BuildAnimationNumbersTheTreeAndActivatesOneFrame) {
@@ -51,20 +51,20 @@ TEST_F(BuilderTest, BuildAnimationNumbersTheTreeAndActivatesOneFrame) {
     EXPECT_EQ(nodes[0]->Index, 2);
     EXPECT_EQ(nodes[3]->Index, 4);
     EXPECT_EQ(nodes[2]->Index, 5);
-    EXPECT_EQ(nodes[3]->Entry.FirstCoord, 4);
+    EXPECT_EQ(int(nodes[3]->Entry.FirstCoord), 4);
     EXPECT_EQ(FindObject(4), nodes[3]);
     EXPECT_EQ(FindObject(6), nullptr);
-    EXPECT_EQ(d.header.FrameCount, 1);
+    EXPECT_EQ(int(d.header.FrameCount), 1);
     EXPECT_EQ(d.steps, 8);
-    EXPECT_EQ(d.header.CoordCount, 7);
+    EXPECT_EQ(int(d.header.CoordCount), 7);
     EXPECT_TRUE(d.selected.empty());
     EXPECT_EQ(PlayStart, 1);
     EXPECT_EQ(PlayEnd, 1);
     // a1's points (0, 2), (1, 2), (2, 2) open the frame, then b1's.
-    EXPECT_EQ(d.coords[0].X, 0);
-    EXPECT_EQ(d.coords[2].X, 2);
-    EXPECT_EQ(d.coords[2].Y, 2);
-    EXPECT_EQ(d.coords[3].Y, 3);
+    EXPECT_EQ(int(d.coords[0].X), 0);
+    EXPECT_EQ(int(d.coords[2].X), 2);
+    EXPECT_EQ(int(d.coords[2].Y), 2);
+    EXPECT_EQ(int(d.coords[3].Y), 3);
 
     // A rebuild releases the old arrays and leaves every working
     // reference on the new ones.
@@ -76,7 +76,7 @@ TEST_F(BuilderTest, BuildAnimationNumbersTheTreeAndActivatesOneFrame) {
     EXPECT_TRUE(TakeDoc().refsValid);
     EXPECT_NE(WorkFaceTable, nullptr);
     EXPECT_EQ(FirstFrame->Instances[4].Visible, 0);
-    EXPECT_EQ(FirstFrame->Instances[4].Z, -3);
+    EXPECT_EQ(int(FirstFrame->Instances[4].Z), -3);
 }
 
 TEST_F(BuilderTest, ObjectTreeTakesOverALoadedTableAndRebuildsIt) {
@@ -99,8 +99,8 @@ TEST_F(BuilderTest, ObjectTreeTakesOverALoadedTableAndRebuildsIt) {
     EXPECT_EQ(ObjectAt(2)->NextSibling, ObjectAt(3));
     EXPECT_EQ(ObjectAt(4), nullptr);
     EXPECT_EQ(ObjectAt(0), nullptr);
-    EXPECT_EQ(ObjectAt(3)->Points[0].X, 0);    // entry 3 began at point 1
-    EXPECT_EQ(ObjectAt(2)->Points[2].X, 60);   // entry 2 at point 5
+    EXPECT_EQ(int(ObjectAt(3)->Points[0].X), 0);    // entry 3 began at point 1
+    EXPECT_EQ(int(ObjectAt(2)->Points[2].X), 60);   // entry 2 at point 5
     EXPECT_TRUE(NameInUse("FACE2"));
     EXPECT_FALSE(NameInUse("face2"));
     EXPECT_FALSE(NameInUse("FACE"));
@@ -115,14 +115,14 @@ TEST_F(BuilderTest, ObjectTreeTakesOverALoadedTableAndRebuildsIt) {
         a.FirstCoord = b.FirstCoord = 0;
         EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
         EXPECT_EQ(after.instances[i].Visible, before.instances[i].Visible);
-        EXPECT_EQ(after.instances[i].Z, before.instances[i].Z);
+        EXPECT_EQ(int(after.instances[i].Z), int(before.instances[i].Z));
     }
-    EXPECT_EQ(after.faces[0].FirstCoord, 0);
-    EXPECT_EQ(after.faces[1].FirstCoord, 1);
-    EXPECT_EQ(after.faces[2].FirstCoord, 4);
+    EXPECT_EQ(int(after.faces[0].FirstCoord), 0);
+    EXPECT_EQ(int(after.faces[1].FirstCoord), 1);
+    EXPECT_EQ(int(after.faces[2].FirstCoord), 4);
     // The same points, in the new order: entry 2's run, then entry 3's.
-    EXPECT_EQ(after.coords[0].X, 40);
-    EXPECT_EQ(after.coords[3].X, 0);
+    EXPECT_EQ(int(after.coords[0].X), 40);
+    EXPECT_EQ(int(after.coords[3].X), 0);
     EXPECT_EQ(after.faces[1].Color, 9);
     EXPECT_EQ(after.faces[2].EditorColor, 5);
 

@@ -102,15 +102,15 @@ TEST_F(ShellTest, AWholeRunBuildsSavesShowsAndQuits) {
     ASSERT_TRUE(done);
     const Doc loaded = TakeDoc();
     EXPECT_EQ(NameText(loaded.header.Title), "WALK");
-    EXPECT_EQ(loaded.header.Rate, 14);
-    EXPECT_EQ(loaded.header.FrameCount, 1);
+    EXPECT_EQ(int(loaded.header.Rate), 14);
+    EXPECT_EQ(int(loaded.header.FrameCount), 1);
     EXPECT_EQ(std::memcmp(loaded.header.Palette, built.header.Palette, sizeof built.header.Palette), 0);
     EXPECT_EQ(loaded.steps, 8);
     ASSERT_EQ(loaded.faces.size(), built.faces.size());
     EXPECT_EQ(std::memcmp(loaded.faces.data(), built.faces.data(), built.faces.size() * sizeof(FaceEntry)), 0);
     EXPECT_EQ(std::memcmp(loaded.instances.data(), built.instances.data(), built.instances.size() * 3), 0);
     EXPECT_EQ(Points(loaded), Points(built));
-    EXPECT_EQ(loaded.header.SaveYear, 2026);
+    EXPECT_EQ(int(loaded.header.SaveYear), 2026);
 }
 
 TEST_F(ShellTest, AFileOfSeveralFramesIsRefused) {
@@ -130,7 +130,7 @@ TEST_F(ShellTest, AFileOfSeveralFramesIsRefused) {
     QuitAndRun();
     ASSERT_EQ(docs.size(), 3u);
     EXPECT_GT(docs[0].previewBelow, 0);
-    EXPECT_EQ(docs[1].header.FrameCount, 2);
+    EXPECT_EQ(int(docs[1].header.FrameCount), 2);
     EXPECT_FALSE(docs[2].loaded);
     EXPECT_EQ(docs[2].enabled, (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(docs[2].previewBelow, 0);
@@ -266,8 +266,8 @@ TEST_F(ShellTest, AddingStopsAtTheLimits) {
             }
         }
         AddNode(c.object);
-        EXPECT_EQ(Header.FaceCount, c.faces);
-        EXPECT_EQ(Header.CoordCount, c.coords);
+        EXPECT_EQ(int(Header.FaceCount), c.faces);
+        EXPECT_EQ(int(Header.CoordCount), c.coords);
         EXPECT_EQ(CountObjectNodes(), c.faces);
         if (c.refused) {
             ASSERT_EQ(ShownDialogs().size(), 1u);
