@@ -29,9 +29,9 @@ constexpr uint8_t KeyEnter = 13;
 
 // The buttons that need an animation: SHOW, EDIT, ADD OBJECT, ADD FACE,
 // DELETE.
-constexpr BuilderControl kNeedAnimation[] = {BuilderControl::Show, BuilderControl::AddObject,
-                                             BuilderControl::AddFace, BuilderControl::Delete,
-                                             BuilderControl::Edit};
+constexpr BuilderControl kNeedAnimation[] = {BuilderControl::Show, BuilderControl::Edit,
+                                             BuilderControl::AddObject, BuilderControl::AddFace,
+                                             BuilderControl::Delete};
 
 void FollowLoadedState(bool redraw) {
     for (BuilderControl name : kNeedAnimation) {
