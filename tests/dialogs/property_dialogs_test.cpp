@@ -198,6 +198,7 @@ TEST_F(PropertyDialogTest, ViewFaceWritesBackWhenConfirmedOrAColourIsPicked) {
          [](Window* popup) {
              ListBox* box = static_cast<ListBox*>(popup->firstControl->userData);
              EXPECT_EQ(ListSelection(box), "BLACK");  // no current name: the first row
+             pc::SaveScreenPng(OutputPath("editor_colours.png"));
              pc::Script& s = FromNow(100);
              ClickControl(s, popup, box->rows[0], 20, 5);
              s.After(100);
