@@ -29,9 +29,8 @@ constexpr uint8_t KeyEnter = 13;
 
 // The buttons that need an animation: SHOW, EDIT, ADD OBJECT, ADD FACE,
 // DELETE.
-constexpr BuilderControl kNeedAnimation[] = {BuilderControl::Show, BuilderControl::Edit,
-                                             BuilderControl::AddObject, BuilderControl::AddFace,
-                                             BuilderControl::Delete};
+constexpr BuilderControl kNeedAnimation[] = {BuilderControl::Show, BuilderControl::Edit, BuilderControl::AddObject,
+                                             BuilderControl::AddFace, BuilderControl::Delete};
 
 void FollowLoadedState(bool redraw) {
     for (BuilderControl name : kNeedAnimation) {
@@ -69,15 +68,15 @@ void MainLoop() {
         bool request = false;
         if (event == Activated) {
             switch (ControlName<BuilderControl>(Gui->currentControl)) {
-                case BuilderControl::Quit: request = true; break;
-                case BuilderControl::Info: AboutBox(); break;
-                case BuilderControl::Disk: DiskMenu(); break;
-                case BuilderControl::Show: ShowCommand(); break;
-                case BuilderControl::Edit: EditCommand(); break;
-                case BuilderControl::AddObject: AddNode(true); break;
-                case BuilderControl::AddFace: AddNode(false); break;
-                case BuilderControl::Delete: DeleteNode(); break;
-                default: break;
+            case BuilderControl::Quit: request = true; break;
+            case BuilderControl::Info: AboutBox(); break;
+            case BuilderControl::Disk: DiskMenu(); break;
+            case BuilderControl::Show: ShowCommand(); break;
+            case BuilderControl::Edit: EditCommand(); break;
+            case BuilderControl::AddObject: AddNode(true); break;
+            case BuilderControl::AddFace: AddNode(false); break;
+            case BuilderControl::Delete: DeleteNode(); break;
+            default: break;
             }
         } else if (event == KeyPress) {
             if (Gui->lastKey == KeyEnter) EditCommand();
@@ -110,14 +109,14 @@ void DiskMenu() {
         const EventKind event = WaitEvent();
         if (event == Activated) {
             switch (ControlName<BuilderDiskControl>(Gui->currentControl)) {
-                case BuilderDiskControl::Cancel:
-                    done = true;
-                    cancelled = true;
-                    break;
-                case BuilderDiskControl::New: NewAnimation(done); break;
-                case BuilderDiskControl::Load: LoadBuilderAnimation(done); break;
-                case BuilderDiskControl::Save: SaveBuilderAnimation(); break;
-                default: break;
+            case BuilderDiskControl::Cancel:
+                done = true;
+                cancelled = true;
+                break;
+            case BuilderDiskControl::New: NewAnimation(done); break;
+            case BuilderDiskControl::Load: LoadBuilderAnimation(done); break;
+            case BuilderDiskControl::Save: SaveBuilderAnimation(); break;
+            default: break;
             }
         } else if (event == CloseRequest) {
             done = true;
@@ -138,8 +137,7 @@ void LoadBuilderAnimation(bool& done) {
     OpenAnimation(MainWindow, loaded, changed);
     if (!AnimLoaded || !loaded || !changed) return;
     if (Header.FrameCount != 1) {
-        MessageBox(MainWindow,
-                   "ERROR: More than one frame in animation!\nPlexa only accepts single framed animations!",
+        MessageBox(MainWindow, "ERROR: More than one frame in animation!\nPlexa only accepts single framed animations!",
                    "_Continue", "");
         FreeAnimation();
     } else if (!FaceTableIsOneTree()) {

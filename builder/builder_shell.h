@@ -14,7 +14,15 @@ namespace plexa {
 
 // The main window's controls, in creation order.
 enum class BuilderControl : int16_t {
-    Quit = 1, Info, Disk, Show, Edit, Frame, AddObject, AddFace, Delete,
+    Quit = 1,
+    Info,
+    Disk,
+    Show,
+    Edit,
+    Frame,
+    AddObject,
+    AddFace,
+    Delete,
 };
 // The disk menu's buttons, in creation order.
 enum class BuilderDiskControl : int16_t { Cancel = 1, New, Load, Save };

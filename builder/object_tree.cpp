@@ -21,8 +21,8 @@ namespace {
 // those of an earlier one.
 struct Numbering {
     FaceEntry* table;
-    int count;     // entries in the table
-    int running;   // the last index given
+    int count;    // entries in the table
+    int running;  // the last index given
 };
 
 void Number(Numbering& n, ObjectNode* node, ObjectNode* parent) {
@@ -182,7 +182,8 @@ void BuildObjectTree() {
         }
         node->Z = FirstFrame->Instances[i - 1].Z;
         node->Visible = FirstFrame->Instances[i - 1].Visible;
-        if (last != nullptr) last->Next = node; else ObjectTree = node;
+        if (last != nullptr) last->Next = node;
+        else ObjectTree = node;
         last = node;
     }
     int i = 1;

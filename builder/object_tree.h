@@ -15,14 +15,14 @@
 #include "document/records.h"
 
 struct ObjectNode {
-    ObjectNode* Next;          // next node of the list
-    int16_t Index;             // face-table index of the last build
-    ObjectNode* Parent;        // nil for the root
+    ObjectNode* Next;    // next node of the list
+    int16_t Index;       // face-table index of the last build
+    ObjectNode* Parent;  // nil for the root
     ObjectNode* NextSibling;
     ObjectNode* FirstChild;
-    FaceEntry Entry;           // name, kind, colours, NumCoords; FirstCoord of the last build
-    int16_t Z;                 // depth in frame 1
-    uint8_t Visible;           // 1 = visible in frame 1
+    FaceEntry Entry;  // name, kind, colours, NumCoords; FirstCoord of the last build
+    int16_t Z;        // depth in frame 1
+    uint8_t Visible;  // 1 = visible in frame 1
     Coord Points[MaxFacePoints];
 };
 

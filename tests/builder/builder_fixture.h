@@ -45,13 +45,13 @@ struct Doc {
     std::vector<FaceEntry> faces;
     std::vector<InstanceEntry> instances;
     std::vector<Coord> coords;
-    std::vector<int> selected;   // indexes from 1
+    std::vector<int> selected;  // indexes from 1
     int steps = 0;
-    int frames = 0;              // nodes in the frame list
+    int frames = 0;  // nodes in the frame list
     int treeNodes = 0;
-    std::vector<int> enabled;    // main-window controls 1 to 9
-    bool refsValid = false;      // working references on the current arrays
-    int previewBelow = 0;        // non-zero pixels in rows 250 to 349 (below any box)
+    std::vector<int> enabled;  // main-window controls 1 to 9
+    bool refsValid = false;    // working references on the current arrays
+    int previewBelow = 0;      // non-zero pixels in rows 250 to 349 (below any box)
 };
 
 inline Doc TakeDoc() {
@@ -175,7 +175,7 @@ protected:
 struct NodeSpec {
     std::string name;
     bool object;
-    int parent;   // position of the parent in the specs, -1 for the root
+    int parent;  // position of the parent in the specs, -1 for the root
     int points = 0;
 };
 inline std::vector<ObjectNode*> BuildTreeByHand(const std::vector<NodeSpec>& specs) {

@@ -95,8 +95,8 @@ TEST_F(BuilderTest, NewAnimationHasItsHiddenRootAndNoPoints) {
     EXPECT_TRUE(d.refsValid);
     EXPECT_EQ(d.enabled, (std::vector<int>{1, 1, 1, 1, 1, 0, 1, 1, 1}));
     EXPECT_FALSE(saveEnabled);
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"Disk operation", "Enter text", "Information", "Disk operation",
-                                                  "Request"}));
+    EXPECT_EQ(Titles(),
+              (std::vector<std::string>{"Disk operation", "Enter text", "Information", "Disk operation", "Request"}));
     // The quit released everything the run took.
     EXPECT_FALSE(AnimLoaded);
     EXPECT_EQ(ObjectTree, nullptr);
@@ -157,10 +157,9 @@ TEST_F(BuilderTest, AFacePickedAsParentPutsTheNewFaceBesideIt) {
     Checkpoint(docs);
     QuitAndRun();
     ASSERT_EQ(docs.size(), 1u);
-    ExpectEntries(docs[0], {{"ROOT", 1, 0, 0, 2, 0, 0},
-                            {"A", 1, 1, 0, 3, 0, 0},
-                            {"FA", 0, 2, 4, 0, 5, 3},
-                            {"NB", 0, 2, 0, 0, 1, 4}});
+    ExpectEntries(
+        docs[0],
+        {{"ROOT", 1, 0, 0, 2, 0, 0}, {"A", 1, 1, 0, 3, 0, 0}, {"FA", 0, 2, 4, 0, 5, 3}, {"NB", 0, 2, 0, 0, 1, 4}});
 }
 
 TEST_F(BuilderTest, ATakenNameIsAskedAgainAndAnEmptyOneEndsTheCommand) {
@@ -196,14 +195,14 @@ TEST_F(BuilderTest, DeletingAnObjectTakesEverythingBelowItButNotTheRoot) {
     std::vector<Doc> docs;
     NewAnim("W");
     AddObject({Key(13)}, "A");
-    AddObject({Row(1), Press(PickControl::Ok)}, "B");                   // under A
-    AddFace({Double(1), Row(1), Press(PickControl::Ok)}, "F2", 3);      // under B
-    AddFace({Double(0), Press(PickControl::Ok)}, "F3", 4);              // from B's listing up to A
-    AddFace({Key('t'), Key(13)}, "F1", 5);                               // from A's listing to the root
+    AddObject({Row(1), Press(PickControl::Ok)}, "B");               // under A
+    AddFace({Double(1), Row(1), Press(PickControl::Ok)}, "F2", 3);  // under B
+    AddFace({Double(0), Press(PickControl::Ok)}, "F3", 4);          // from B's listing up to A
+    AddFace({Key('t'), Key(13)}, "F1", 5);                          // from A's listing to the root
     Checkpoint(docs);
-    Delete({Row(1), Press(PickControl::Ok)});                            // A
+    Delete({Row(1), Press(PickControl::Ok)});  // A
     Checkpoint(docs);
-    Delete({Key(13)});                                                   // the root's own line
+    Delete({Key(13)});  // the root's own line
     When("Information", Answer(13));
     Checkpoint(docs);
     QuitAndRun();
@@ -236,8 +235,8 @@ TEST_F(BuilderTest, RebuildNumbersSiblingsBeforeChildren) {
     std::vector<Doc> docs;
     NewAnim("W");
     AddObject({Key(13)}, "B");
-    AddObject({Key(13)}, "A");                               // the root's children: A, B
-    AddFace({Row(1), Press(PickControl::Ok)}, "a1", 3);      // under A
+    AddObject({Key(13)}, "A");                                     // the root's children: A, B
+    AddFace({Row(1), Press(PickControl::Ok)}, "a1", 3);            // under A
     AddFace({Key('T'), Row(2), Press(PickControl::Ok)}, "b1", 4);  // from A's listing, B
     Checkpoint(docs);
     QuitAndRun();

@@ -83,8 +83,8 @@ TEST_F(BuilderTest, ObjectTreeTakesOverALoadedTableAndRebuildsIt) {
     // A table in an order the builder would not make: two faces under the
     // root whose points run backwards, an object with a point run of its
     // own that means nothing.
-    LoadTestAnimation(ShapesAnim({Shape{{{1, 1}, {2, 2}, {3, 3}}, 4, 9, 2, 1},
-                                  Shape{{{5, 5}, {6, 6}, {7, 7}, {8, 8}}, 5, 10, 1, 0}}));
+    LoadTestAnimation(ShapesAnim(
+        {Shape{{{1, 1}, {2, 2}, {3, 3}}, 4, 9, 2, 1}, Shape{{{5, 5}, {6, 6}, {7, 7}, {8, 8}}, 5, 10, 1, 0}}));
     FaceTable[1].FirstCoord = 5;
     FaceTable[2].FirstCoord = 1;
     FaceTable[0].FirstCoord = 3;
@@ -99,8 +99,8 @@ TEST_F(BuilderTest, ObjectTreeTakesOverALoadedTableAndRebuildsIt) {
     EXPECT_EQ(ObjectAt(2)->NextSibling, ObjectAt(3));
     EXPECT_EQ(ObjectAt(4), nullptr);
     EXPECT_EQ(ObjectAt(0), nullptr);
-    EXPECT_EQ(int(ObjectAt(3)->Points[0].X), 0);    // entry 3 began at point 1
-    EXPECT_EQ(int(ObjectAt(2)->Points[2].X), 60);   // entry 2 at point 5
+    EXPECT_EQ(int(ObjectAt(3)->Points[0].X), 0);   // entry 3 began at point 1
+    EXPECT_EQ(int(ObjectAt(2)->Points[2].X), 60);  // entry 2 at point 5
     EXPECT_TRUE(NameInUse("FACE2"));
     EXPECT_FALSE(NameInUse("face2"));
     EXPECT_FALSE(NameInUse("FACE"));
@@ -134,8 +134,8 @@ TEST_F(BuilderTest, ObjectTreeTakesOverALoadedTableAndRebuildsIt) {
 }
 
 TEST_F(BuilderTest, FreeSubtreeReleasesEverythingBelowAnObject) {
-    auto nodes = BuildTreeByHand({{"A", true, -1}, {"B", true, 0}, {"F1", false, 1, 3}, {"F2", false, 0, 3},
-                                  {"F3", false, -1, 3}});
+    auto nodes = BuildTreeByHand(
+        {{"A", true, -1}, {"B", true, 0}, {"F1", false, 1, 3}, {"F2", false, 0, 3}, {"F3", false, -1, 3}});
     const uint32_t blocks = pc::HeapBlocks();
     FreeSubtree(nodes[0]->FirstChild);  // B, F1, F2
     EXPECT_EQ(pc::HeapBlocks(), blocks - 3);
@@ -164,11 +164,13 @@ TEST_F(BuilderTest, OnlyTablesThatFormOneTreeCanBeTakenOver) {
         {"the root reached again", [] { FaceTable[2].NextSibling = 1; }, false},
         {"a link beyond the table", [] { FaceTable[2].NextSibling = 4; }, false},
         {"a negative link", [] { FaceTable[0].FirstChild = -2; }, false},
-        {"a sibling of the root", [] {
+        {"a sibling of the root",
+         [] {
              FaceTable[0].FirstChild = 2;
              FaceTable[1].NextSibling = 0;
              FaceTable[0].NextSibling = 3;
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -135,10 +135,9 @@ TEST_F(ShellTest, AFileOfSeveralFramesIsRefused) {
     EXPECT_EQ(docs[2].enabled, (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(docs[2].previewBelow, 0);
     EXPECT_EQ(docs[2].treeNodes, 2);  // the old tree waits for the next new animation
-    const ShownDialog refusal{
-        "Information",
-        "ERROR: More than one frame in animation!\nPlexa only accepts single framed animations!",
-        {"_Continue"}};
+    const ShownDialog refusal{"Information",
+                              "ERROR: More than one frame in animation!\nPlexa only accepts single framed animations!",
+                              {"_Continue"}};
     EXPECT_EQ(std::count(ShownDialogs().begin(), ShownDialogs().end(), refusal), 1);
 }
 
@@ -149,7 +148,7 @@ TEST_F(ShellTest, AFileWhoseEntriesAreNotOneTreeIsRefused) {
         const char* name;
         std::string file;
         std::function<void()> damage;
-        bool warned;   // the loader's own warning about the links comes first
+        bool warned;  // the loader's own warning about the links comes first
     };
     const Case cases[] = {
         {"an entry left out", "ORPHAN.ANI", [] { FaceTable[1].NextSibling = 0; }, false},

@@ -28,8 +28,8 @@ inline std::map<std::string, std::deque<Script>>& Queues() {
 inline void Dispatch(Window* w) {
     auto& queue = Queues()[w->title];
     if (queue.empty()) {
-        ADD_FAILURE() << "no script for the dialog \"" << w->title << "\"; shown: "
-                      << ::testing::PrintToString(ShownDialogs());
+        ADD_FAILURE() << "no script for the dialog \"" << w->title
+                      << "\"; shown: " << ::testing::PrintToString(ShownDialogs());
         return;
     }
     Script script = queue.front();
@@ -76,7 +76,9 @@ struct Act {
 inline Act Row(int n) { return {Act::Row, n, ""}; }
 inline Act Double(int n) { return {Act::Double, n, ""}; }
 template <typename Name>
-Act Press(Name name) { return {Act::Press, static_cast<int>(name), ""}; }
+Act Press(Name name) {
+    return {Act::Press, static_cast<int>(name), ""};
+}
 inline Act Key(int ch) { return {Act::Key, ch, ""}; }
 inline Act Type(const std::string& text) { return {Act::Text, 0, text}; }
 
@@ -93,17 +95,15 @@ inline void Play(Window* w, const std::vector<Act>& acts) {
         // they can be taken when the input is queued.
         ListBox* box = BoxOf(w);
         switch (a.kind) {
-            case Act::Row: ClickControl(s, w, box->rows[a.n], 60, 5); break;
-            case Act::Double:
-                ClickControl(s, w, box->rows[a.n], 60, 5);
-                s.After(100);
-                ClickControl(s, w, box->rows[a.n], 60, 5);
-                break;
-            case Act::Press:
-                ClickControl(s, w, ControlWithId(w, static_cast<int16_t>(a.n)), 6, 5);
-                break;
-            case Act::Key: s.Key(static_cast<uint8_t>(a.n)); break;
-            case Act::Text: s.Text(a.text); break;
+        case Act::Row: ClickControl(s, w, box->rows[a.n], 60, 5); break;
+        case Act::Double:
+            ClickControl(s, w, box->rows[a.n], 60, 5);
+            s.After(100);
+            ClickControl(s, w, box->rows[a.n], 60, 5);
+            break;
+        case Act::Press: ClickControl(s, w, ControlWithId(w, static_cast<int16_t>(a.n)), 6, 5); break;
+        case Act::Key: s.Key(static_cast<uint8_t>(a.n)); break;
+        case Act::Text: s.Text(a.text); break;
         }
         s.After(800);
     }
