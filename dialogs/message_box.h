@@ -1,9 +1,16 @@
-// Message, question and input boxes.
+// Message, question and input boxes: modal dialogs that open over their
+// caller, run their own loop and return a flag, a number or a text.
 #pragma once
 #include <cstdint>
 #include <string>
 
 struct Window;
+
+// MessageBox's buttons: the first caption (the one that confirms) and the
+// second, when there is one.
+enum class MessageControl : int16_t { First = 1, Second };
+// EnterNumber's and EnterText's controls, in creation order.
+enum class EntryControl : int16_t { Ok = 1, Cancel, Field };
 
 // 0 centred over the parent, 1 centred on the screen, 2 at (15, 15).
 extern uint8_t DialogPlacement;

@@ -1,5 +1,8 @@
+// kinora end to end: its main window, disk menu, navigation, play range,
+// rate and steps, and the frame operations, driven through the real loops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -9,6 +12,7 @@
 #include "animator/frame_ops.h"
 #include "dialogs/message_box.h"
 #include "document/ui/anim_file.h"
+#include "gui/control_names.h"
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "platform/dos.h"
@@ -18,78 +22,28 @@
 #include "platform/machine.h"
 #include "platform/vga.h"
 #include "replay/playback.h"
-#include "support/fresh_start.h"
+#include "kinora_fixture.h"
 #include "support/paths.h"
-#include "support/test_animation.h"
 
 namespace {
-
-Control* ControlById(Window* w, int id) {
-    for (Control* c = w->firstControl; c != nullptr; c = c->next)
-        if (c->id == id) return c;
-    return nullptr;
-}
-
-// What the program showed when a dialog opened.
-struct Seen {
-    int frameNo = -1;
-    int frameCount = -1;
-    int playStart = -1, playEnd = -1;
-    int rate = -1;
-    int dialogs = 0;
-};
-Seen seen;
-void Record(Window*) {
-    seen.frameNo = CurrentFrameNo;
-    seen.frameCount = AnimLoaded ? Header.FrameCount : 0;
-    seen.playStart = PlayStart;
-    seen.playEnd = PlayEnd;
-    seen.rate = Header.Rate;
-    ++seen.dialogs;
-}
-
-class KinoraTest : public FreshTest {
-protected:
-    void SetUp() override {
-        FreshTest::SetUp();
-        OpenEditingScreen();
-        seen = Seen();
-        OnDialogShown() = Record;
-    }
-    // n frames of one triangle; frame k has its first point at (k, 0).
-    static void Frames(int n) {
-        LoadTestAnimation(ShapesAnim({Shape{{{1, 0}, {10, 0}, {1, 10}}, 15, 1, 0, 1}}, n, 1, 0));
-    }
-    static void MakeCurrentFrame(int n) {
-        CurrentFrameNo = static_cast<int16_t>(n);
-        CurrentFrame = FrameAt(n);
-        SnapshotFrame();
-    }
-    // Runs the main loop until the quit question, which the script answers
-    // with "y" at `quitAt` ms; returns what the program showed then.
-    static void RunUntilQuit(int64_t quitAt) {
-        pc::Input().At(quitAt).Key(27).After(200).Key('y');
-        MainLoop();
-        EXPECT_EQ(pc::PendingInput(), 0);
-        EXPECT_EQ(MainWindow, nullptr);
-    }
-};
 
 TEST_F(KinoraTest, NothingLoadedDisablesTheCommandsThatNeedAnAnimation) {
     OpenMainWindow();
     // 2 + 636 passes the right margin, so the window moves left to x 1.
     EXPECT_EQ(MainWindow->x, 1);
     EXPECT_EQ(MainWindow->title, "Kinora V0.9");
-    for (int id = 1; id <= 17; ++id) {
-        Control* c = ControlById(MainWindow, id);
+    using M = MainControl;
+    // Labels never take input; the frame label is one.
+    const std::vector<M> off = {M::Play, M::Add, M::Delete, M::Copy, M::Start, M::End, M::FrameLabel};
+    for (int id = int(M::Quit); id <= int(M::NextFrame); ++id) {
+        Control* c = NamedControl(MainWindow, M(id));
         ASSERT_NE(c, nullptr) << id;
-        // Labels never take input; the frame label 12 is one.
-        const bool off = id == 4 || (id >= 6 && id <= 10) || id == 12;
-        EXPECT_EQ(c->enabled, off ? 0 : 1) << id;
+        const bool disabled = std::find(off.begin(), off.end(), M(id)) != off.end();
+        EXPECT_EQ(c->enabled, disabled ? 0 : 1) << id;
     }
-    EXPECT_EQ(ControlById(MainWindow, 13)->text, "1");
-    EXPECT_EQ(ControlById(MainWindow, 14)->text, "18");
-    EXPECT_EQ(ControlById(MainWindow, 15)->text, "8");
+    EXPECT_EQ(NamedControl(MainWindow, M::Pos)->text, "1");
+    EXPECT_EQ(NamedControl(MainWindow, M::Rate)->text, "18");
+    EXPECT_EQ(NamedControl(MainWindow, M::Steps)->text, "8");
     EXPECT_EQ(FrameBar->total, 1);
     EXPECT_EQ(FrameBar->position, 0);
     EXPECT_EQ(FrameBar->vertical, 0);
@@ -231,7 +185,7 @@ TEST_F(KinoraTest, AddFrameCopiesOrMorphsAfterTheCurrentFrame) {
     }
     EXPECT_EQ(PlayStart, 4);
     EXPECT_EQ(PlayEnd, 6);
-    EXPECT_EQ(ControlById(MainWindow, 15)->text, std::to_string(third->Steps));
+    EXPECT_EQ(NamedControl(MainWindow, MainControl::Steps)->text, std::to_string(third->Steps));
     EXPECT_EQ(FrameBar->total, 6);
 
     // Morphing: midpoints truncated toward zero.

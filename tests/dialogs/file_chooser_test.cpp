@@ -1,4 +1,5 @@
 #include "dialog_fixture.h"
+#include "gui/control_names.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,8 +21,8 @@ struct ChooserParts {
 ChooserParts PartsOf(Window* w) {
     ChooserParts p;
     for (Control* c = w->firstControl; c; c = c->next) {
-        if (c->caption == "_DIR:") p.dirField = c;
-        if (c->caption == "_FILE:") p.fileField = c;
+        if (ControlName<ChooserControl>(c) == ChooserControl::Dir) p.dirField = c;
+        if (ControlName<ChooserControl>(c) == ChooserControl::File) p.fileField = c;
         if (c->kind == ListItem && !p.entries) p.entries = static_cast<ListBox*>(c->userData);
         if (c->kind == ListItem && c->userData != p.entries) p.drives = static_cast<ListBox*>(c->userData);
     }
@@ -50,8 +51,11 @@ Action PressRow(int row) {
         ClickControl(s, w, p.entries->rows[row - 1], 20, 5);
     };
 }
-Action PressButton(int16_t id) {
-    return [id](pc::Script& s, Window* w, const ChooserParts&) { ClickControl(s, w, FindControl(w, id), 20, 5); };
+Action Press(ChooserControl name) {
+    return [name](pc::Script& s, Window* w, const ChooserParts&) { ClickControl(s, w, NamedControl(w, name), 20, 5); };
+}
+Action PressClose() {
+    return [](pc::Script& s, Window* w, const ChooserParts&) { ClickControl(s, w, FindControl(w, CloseButtonId), 10, 5); };
 }
 // Typed at a human pace: every edit redraws the field after a retrace, and
 // the keyboard buffer holds only 15 keys.
@@ -139,16 +143,16 @@ TEST_F(ChooserTest, OpensInCurrentDirectoryAndRemembersThePath) {
     const Call calls[] = {
         // "_FILE:" is being edited: typing goes there, Enter accepts.
         {"type a name, Enter", {Keys("A.ANI\r")}, "", here + "A.ANI", here + "A.ANI"},
-        {"cancel button", {PressButton(2)}, "A.ANI", "", here + "A.ANI"},
+        {"cancel button", {Press(ChooserControl::Cancel)}, "A.ANI", "", here + "A.ANI"},
         // Esc ending the editing of "_FILE:" accepts like OK.
         {"Esc while editing", {Keys("\x1b")}, "A.ANI", here + "A.ANI", here + "A.ANI"},
         // After a press in the list no field is edited: Enter does nothing,
         // Esc is the close button's hot key.
         {"list press, Enter, Esc", {PressRow(4), Keys("\r"), Keys("\x1b")}, "A.ANI", "", here + "A.ANI"},
-        {"close button", {PressButton(-2)}, "A.ANI", "", here + "A.ANI"},
+        {"close button", {PressClose()}, "A.ANI", "", here + "A.ANI"},
         // The file name follows the highlighted entry; OK takes it.
-        {"select a file, OK", {PressRow(4), PressButton(1)}, "A.ANI", here + "F1.TXT", here + "F1.TXT"},
-        {"select a directory, OK", {PressRow(3), PressButton(1)}, "F1.TXT", here + "SUB", here + "SUB"},
+        {"select a file, OK", {PressRow(4), Press(ChooserControl::Ok)}, "A.ANI", here + "F1.TXT", here + "F1.TXT"},
+        {"select a directory, OK", {PressRow(3), Press(ChooserControl::Ok)}, "F1.TXT", here + "SUB", here + "SUB"},
     };
     for (const Call& c : calls) {
         SCOPED_TRACE(c.name);
@@ -214,10 +218,10 @@ TEST_F(ChooserTest, DescendsIntoSubdirectoriesAndBackUp) {
         // Rows: ".", "..", "SUB", "F1.TXT"; in SUB: ".", "..", "G.TXT".
         {"into SUB, double press a file", {DoublePress(3), DoublePress(3)}, here + "SUB\\G.TXT"},
         // Entering a directory puts its first entry's name into "_FILE:".
-        {"into SUB, OK", {DoublePress(3), PressButton(1)}, here + "SUB\\."},
+        {"into SUB, OK", {DoublePress(3), Press(ChooserControl::Ok)}, here + "SUB\\."},
         {"into SUB and back, double press a file", {DoublePress(3), DoublePress(2), DoublePress(4)},
          here + "F1.TXT"},
-        {"into SUB and back, OK", {DoublePress(3), DoublePress(2), PressButton(1)}, here + "."},
+        {"into SUB and back, OK", {DoublePress(3), DoublePress(2), Press(ChooserControl::Ok)}, here + "."},
         // A double press on the drive list is ignored.
         {"drive list double press, then Esc",
          {[](pc::Script& s, Window* w, const ChooserParts& p) {
@@ -272,7 +276,7 @@ TEST_F(ChooserTest, LongDirectoryIsCutInTheFieldButNotInTheList) {
     EXPECT_EQ(Run({DoublePress(3)}), here + "X.TXT");
     ExpectAllInputUsed();
     LastPath.clear();
-    EXPECT_EQ(Run({PressRow(3), PressButton(1)}), here.substr(0, 24) + "X.TXT");
+    EXPECT_EQ(Run({PressRow(3), Press(ChooserControl::Ok)}), here.substr(0, 24) + "X.TXT");
     ExpectAllInputUsed();
 }
 
