@@ -52,8 +52,8 @@ void FollowLoadedState() {
 void ApplyRateField() {
     if (!AnimLoaded) return;
     int n = RateField->value;
-    if (n < 1) n = 1;
-    if (n > 70) n = 70;
+    if (n < MinRate) n = MinRate;
+    if (n > MaxRate) n = MaxRate;
     SetFieldNumber(RateField, n);
     DrawControl(MainWindow, RateField);
     Header.Rate = static_cast<int16_t>(n);
