@@ -73,15 +73,30 @@ void DrawTextPanel(Window* window, int16_t x1, int16_t y1, int16_t x2, int16_t y
     DrawCaption(window, x1 + 8, top, x2 - x1 - 16, text, 2);
 }
 
+namespace {
+
+void MessageBoxSize(const std::string& text, int16_t& width, int16_t& height) {
+    int16_t textWidth = 0, lines = 0;
+    MeasureText(text, textWidth, lines);
+    width = textWidth + 42;
+    height = lines * 10 + 63;
+}
+
+}  // namespace
+
+uint32_t MessageBoxMemory(const std::string& text) {
+    int16_t width = 0, height = 0;
+    MessageBoxSize(text, width, height);
+    return gfx::ImageSize(0, 0, width, height);
+}
+
 bool MessageBox(Window* parent, const std::string& text, const std::string& first,
                 const std::string& second) {
     // Without the editing screen there is nobody to ask: the answer is the
     // one that changes nothing.
     if (!ScreenOpen) return false;
-    int16_t textWidth = 0, lines = 0;
-    MeasureText(text, textWidth, lines);
-    int16_t width = textWidth + 42;
-    int16_t height = lines * 10 + 63;
+    int16_t width = 0, height = 0;
+    MessageBoxSize(text, width, height);
     int16_t x = 0, y = 0;
     PlaceDialog(parent, width, height, x, y);
 

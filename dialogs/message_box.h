@@ -17,6 +17,9 @@ extern uint8_t DialogPlacement;
 
 bool MessageBox(Window* parent, const std::string& text, const std::string& first,
                 const std::string& second);
+// The heap memory a MessageBox with this text takes while it is shown (the
+// screen beneath it, saved); with less free, showing it ends the program.
+uint32_t MessageBoxMemory(const std::string& text);
 int32_t EnterNumber(Window* parent, const std::string& prompt, int32_t value, int32_t min,
                     int32_t max);
 std::string EnterText(Window* parent, const std::string& prompt, const std::string& initial,
