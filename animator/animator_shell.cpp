@@ -1,3 +1,5 @@
+// kinora's shell: start-up and closing text, the main window and its loop,
+// the disk menu, navigation between frames, play range, rate and steps.
 #include "animator/animator_shell.h"
 
 #include <string>

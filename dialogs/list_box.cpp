@@ -1,3 +1,5 @@
+// The list control: text lists, list boxes made of toolkit controls, and
+// the pop-up list.
 #include "dialogs/list_box.h"
 
 #include <algorithm>

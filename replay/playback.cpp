@@ -1,3 +1,5 @@
+// Playback: the range of frames morphed step by step, paced by the Rate
+// on the replay timer, until a key is pressed.
 #include "replay/playback.h"
 
 #include <algorithm>

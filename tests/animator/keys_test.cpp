@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "animator/animator_shell.h"
-#include "document/anim_file.h"
+#include "document/ui/anim_file.h"
 #include "gui/control_names.h"
 #include "gui/keys.h"
 #include "gui/window.h"
@@ -22,23 +22,6 @@
 #include "support/paths.h"
 
 namespace {
-
-struct Spot {
-    int16_t x, y;
-};
-
-// One input: a character, an extended key (0 and its scan code), a click,
-// or a quick click (pressed and released between two polls, so that no
-// poll sees the button held).
-struct Step {
-    enum Kind { Char, Extended, Click, QuickClick } kind;
-    uint8_t code;
-    Spot at;
-};
-Step K(uint8_t ch) { return {Step::Char, ch, {}}; }
-Step X(uint8_t scan) { return {Step::Extended, scan, {}}; }
-Step C(Spot at) { return {Step::Click, 0, at}; }
-Step Q(Spot at) { return {Step::QuickClick, 0, at}; }
 
 // Where the keys of a case go. The way there, from frame 5 of 10 in the
 // main window: nothing; a click at the right end of the Pos field; a click
@@ -55,7 +38,7 @@ constexpr Spot kChooserCancel{40 + 187 + 20, 40 + 190 + 5};
 constexpr Spot kChooserFirstEntry{40 + 10 + 20, 40 + 31 + 5};
 constexpr Spot kQuestionInert{178 + 100, 138 + 20};  // on the text panel
 
-const ShownDialog kQuit{"Request", "Are you sure you wish to quit?", {"_YES", "_NO"}};
+const ShownDialog kQuit = kQuitQuestion;
 const ShownDialog kPick{"Pick an anim-file", "", {" _OK ", " _CANCEL "}};
 const ShownDialog kSure{"Request", "Sure?\nAll changes will be lost!", {"_Yes", "_No"}};
 
@@ -78,15 +61,9 @@ TEST_F(KeysTest, ExtendedKeysAndTheCharacter255InEveryLoop) {
     SaveAnimation(nullptr, dir.Dos("WALK.ANI"));
 
     // The main window's points, from its controls.
-    OpenMainWindow();
-    auto inside = [](MainControl name, int dx, int dy) {
-        const Control* c = NamedControl(MainWindow, name);
-        return Spot{int16_t(MainWindow->x + c->x + dx), int16_t(MainWindow->y + c->y + dy)};
-    };
-    const Spot diskButton = inside(MainControl::Disk, 10, 6);
-    const Spot posFieldEnd = inside(MainControl::Pos, NamedControl(MainWindow, MainControl::Pos)->width - 5, 6);
-    const Spot mainInert = inside(MainControl::FrameLabel, 8, 10);  // the frame around the fields takes no press
-    CloseWindow(MainWindow);
+    const Spot diskButton = MainSpot(MainControl::Disk, 10, 6);
+    const Spot posFieldEnd = MainSpot(MainControl::Pos, Width(MainControl::Pos) - 5, 6);
+    const Spot mainInert = MainSpot(MainControl::FrameLabel, 8, 10);  // the frame around the fields takes no press
 
     using namespace pc;
     const std::vector<KeyCase> cases = {
@@ -166,13 +143,7 @@ TEST_F(KeysTest, ExtendedKeysAndTheCharacter255InEveryLoop) {
                 break;
             case Place::QuitQuestion: s.Key(KeyEsc); break;
         }
-        for (const Step& step : c.steps) {
-            s.After(300);
-            if (step.kind == Step::Char) s.Key(step.code);
-            if (step.kind == Step::Extended) s.Ext(step.code);
-            if (step.kind == Step::Click) s.Click(step.at.x, step.at.y);
-            if (step.kind == Step::QuickClick) s.Move(step.at.x, step.at.y).After(1).Press().Release();
-        }
+        AddSteps(s, c.steps);
         s.After(400).Key(KeyEsc).After(300).Key('y');
         try {
             MainLoop();

@@ -71,8 +71,20 @@ Action EditDirField() {
     };
 }
 
+// The one message of the chooser.
+const ShownDialog kCannotFind{"Information", "Cannot find directory!", {"_Continue"}};
+
 class ChooserTest : public DialogTest {
 protected:
+    // The messages shown since the chooser was asked for (the chooser itself
+    // left out).
+    static std::vector<ShownDialog> Messages() {
+        std::vector<ShownDialog> out;
+        for (const ShownDialog& d : ShownDialogs())
+            if (d.title != "Pick an anim-file") out.push_back(d);
+        return out;
+    }
+
     void SetUp() override {
         DialogTest::SetUp();
         ASSERT_EQ(pc::DosChangeDir(dir_.Dos()), 0);
@@ -84,6 +96,7 @@ protected:
     std::string Run(const std::vector<Action>& actions, int answers = 5) {
         messages_ = 0;
         opened_ = 0;
+        ClearShownDialogs();
         OnDialogShown() = [this, &actions, answers](Window* w) {
             if (w->title == "Information") {
                 ++messages_;
@@ -262,7 +275,7 @@ TEST_F(ChooserTest, MissingDirectoryFallsBackToItsParent) {
         SCOPED_TRACE(c.name);
         LastPath.clear();
         EXPECT_EQ(Run(c.actions), here);
-        EXPECT_EQ(messages_, c.messages);
+        EXPECT_EQ(Messages(), std::vector<ShownDialog>(size_t(c.messages), kCannotFind));
         ExpectAllInputUsed();
     }
 }
@@ -358,8 +371,7 @@ TEST_F(ChooserTest, UnsearchableCurrentDirectoryEndsWithEmptyListing) {
         AppendText(list, "old entry");
         std::string dir = "Q:\\";
         int shown = 0;
-        OnDialogShown() = [&](Window* w) {
-            EXPECT_EQ(w->title, "Information");
+        OnDialogShown() = [&](Window*) {
             if (++shown <= 5) FromNow(100).Key(13);
         };
         try {
@@ -367,7 +379,7 @@ TEST_F(ChooserTest, UnsearchableCurrentDirectoryEndsWithEmptyListing) {
         } catch (const pc::ScriptExhausted& e) {
             ADD_FAILURE() << e.what();
         }
-        EXPECT_EQ(shown, 2);
+        EXPECT_EQ(ShownDialogs(), std::vector<ShownDialog>(2, kCannotFind));
         EXPECT_EQ(list, nullptr);
         EXPECT_EQ(dir, gone);
         ExpectAllInputUsed();
@@ -381,7 +393,7 @@ TEST_F(ChooserTest, UnsearchableCurrentDirectoryEndsWithEmptyListing) {
         emptyRows = RowCaptions(p.entries).empty() && p.entries->scrollBar->total == 0;
     };
     const std::string result = Run({Keys("\r")});
-    EXPECT_EQ(messages_, 3);
+    EXPECT_EQ(Messages(), std::vector<ShownDialog>(3, kCannotFind));
     EXPECT_EQ(opened_, 1);
     EXPECT_TRUE(openEntries_.empty());
     EXPECT_TRUE(emptyRows);

@@ -3,8 +3,10 @@
 // the root in table order, each face owning the next run of points, and
 // the frames linked from FirstFrame. A test states the faces, points and
 // frames it needs; everything else takes the values of a new animation.
+// Copies of frames and of the whole document, to compare with later.
 #pragma once
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -126,3 +128,83 @@ inline AnimDef ShapesAnim(const std::vector<Shape>& shapes, int frames = 1, int 
 }
 
 inline std::vector<Shape> OneTriangle() { return {Shape{{{0, 0}, {10, 0}, {0, 10}}, 15, 1, 0, 1}}; }
+
+// What a frame holds, copied out of the document so that it can be
+// compared after the document changed (or was saved and loaded again).
+struct FrameCopy {
+    int16_t steps = 0;
+    std::vector<InstanceEntry> instances;   // entry 1 (the root) first
+    std::vector<Coord> coords;
+
+    bool operator==(const FrameCopy& other) const {
+        return steps == other.steps && Bytes(instances) == Bytes(other.instances) &&
+               Bytes(coords) == Bytes(other.coords);
+    }
+
+private:
+    template <typename T>
+    static std::string Bytes(const std::vector<T>& v) {
+        return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const FrameCopy& f) {
+    out << "{steps " << f.steps << ", visible/Z";
+    for (const InstanceEntry& i : f.instances) out << " " << int(i.Visible) << "/" << i.Z;
+    out << ", points";
+    for (const Coord& c : f.coords) out << " (" << c.X << "," << c.Y << ")";
+    return out << "}";
+}
+
+inline FrameCopy CopyOfFrame(const FrameNode* node) {
+    FrameCopy copy;
+    if (node == nullptr) return copy;
+    copy.steps = node->Steps;
+    copy.instances.assign(node->Instances, node->Instances + Header.FaceCount);
+    copy.coords.assign(node->Coords, node->Coords + Header.CoordCount);
+    return copy;
+}
+
+// The frame as a definition puts it in the document.
+inline FrameCopy CopyOfFrame(const AnimDef& def, int n) {
+    const FrameDef& fd = def.frames[static_cast<size_t>(n - 1)];
+    FrameCopy copy;
+    copy.steps = fd.steps;
+    copy.instances.push_back(InstanceEntry{1, 0});
+    for (size_t i = 0; i < def.faces.size(); ++i)
+        copy.instances.push_back(i < fd.instances.size() ? fd.instances[i] : InstanceEntry{1, 0});
+    int coords = 0;
+    for (const FaceDef& f : def.faces) coords += f.numPoints;
+    copy.coords.assign(static_cast<size_t>(coords), Coord{0, 0});
+    for (size_t j = 0; j < copy.coords.size() && j < fd.coords.size(); ++j) copy.coords[j] = fd.coords[j];
+    return copy;
+}
+
+// Everything of the animation a file keeps, but the date of saving.
+struct DocumentCopy {
+    std::string title;
+    int16_t rate = 0;
+    std::string palette;
+    std::string faceTable;
+    std::vector<FrameCopy> frames;
+
+    bool operator==(const DocumentCopy&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const DocumentCopy& d) {
+    out << "{\"" << d.title << "\", rate " << d.rate << ", " << d.faceTable.size() / sizeof(FaceEntry)
+        << " entries, frames";
+    for (const FrameCopy& f : d.frames) out << " " << f;
+    return out << "}";
+}
+
+inline DocumentCopy CopyOfDocument() {
+    DocumentCopy copy;
+    if (!AnimLoaded) return copy;
+    copy.title = NameText(Header.Title);
+    copy.rate = Header.Rate;
+    copy.palette.assign(reinterpret_cast<const char*>(Header.Palette), sizeof Header.Palette);
+    copy.faceTable.assign(reinterpret_cast<const char*>(FaceTable), sizeof(FaceEntry) * size_t(Header.FaceCount));
+    for (const FrameNode* node = FirstFrame; node != nullptr; node = node->Next) copy.frames.push_back(CopyOfFrame(node));
+    return copy;
+}
