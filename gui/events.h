@@ -26,7 +26,7 @@ EventKind WaitEvent();
 // Gui->lastKey 0 keeps the scan code until the next poll:
 //  - a loop that acts on extended keys calls TakeExtendedKey right after
 //    WaitEvent returned the KeyPress;
-//  - every other loop never asks, and the code is dropped with that poll;
+//  - every other loop never asks, and the next poll drops the code;
 //  - while a field is being edited the engine uses the code itself (Home,
 //    End, cursor left and right, Delete; other codes do nothing), and
 //    TakeExtendedKey then gives 0.
