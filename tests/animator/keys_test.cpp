@@ -33,7 +33,7 @@ enum class Place { Main, PosField, DiskMenu, Chooser, ChooserList, QuitQuestion 
 // Screen points. The disk menu (70, 37), the chooser (40, 40) and the quit
 // question (178, 138) open where they always do; the main window's points
 // come from its controls.
-constexpr Spot kMenuInert{70 + 100, 37 + 17};        // between title bar and "_NEW ANIM"
+constexpr Spot kMenuInert{70 + 100, 37 + 17};  // between title bar and "_NEW ANIM"
 constexpr Spot kChooserCancel{40 + 187 + 20, 40 + 190 + 5};
 constexpr Spot kChooserFirstEntry{40 + 10 + 20, 40 + 31 + 5};
 constexpr Spot kQuestionInert{178 + 100, 138 + 20};  // on the text panel
@@ -45,8 +45,8 @@ const ShownDialog kSure{"Request", "Sure?\nAll changes will be lost!", {"_Yes", 
 struct KeyCase {
     const char* name;
     Place place;
-    std::vector<Step> steps;   // after the way there, 300 ms apart
-    int frame, frames;         // when the last quit question opens
+    std::vector<Step> steps;  // after the way there, 300 ms apart
+    int frame, frames;        // when the last quit question opens
     std::vector<ShownDialog> dialogs;
 };
 
@@ -76,45 +76,92 @@ TEST_F(KeysTest, ExtendedKeysAndTheCharacter255InEveryLoop) {
         {"cursor right", Place::Main, {X(kScanRight)}, 6, 10, {kQuit}},
         {"Page Up", Place::Main, {X(kScanPageUp)}, 1, 10, {kQuit}},
         {"Page Down", Place::Main, {X(kScanPageDown)}, 10, 10, {kQuit}},
-        {"F1, F7 (A), F9 (C), F10 (D), Delete (S), Insert (R)", Place::Main,
-         {X(kScanF1), X(kScanF7), X(kScanF9), X(kScanF10), X(kScanDelete), X(kScanInsert)}, 5, 10, {kQuit}},
+        {"F1, F7 (A), F9 (C), F10 (D), Delete (S), Insert (R)",
+         Place::Main,
+         {X(kScanF1), X(kScanF7), X(kScanF9), X(kScanF10), X(kScanDelete), X(kScanInsert)},
+         5,
+         10,
+         {kQuit}},
         // A quick click after 255 would release the close button that the
         // title bar's "hot key" pressed.
         {"the character 255, then a click on the window", Place::Main, {K(255), Q(mainInert)}, 5, 10, {kQuit}},
         // A field being edited uses the key itself; the main loop gets none.
         {"cursor left in Pos, then P", Place::PosField, {X(kScanLeft), K('P'), K(KeyEnter)}, 5, 10, {kQuit}},
-        {"Home, Delete, 9 in Pos", Place::PosField, {X(kScanHome), X(kScanDelete), K('9'), K(KeyEnter)}, 9, 10,
+        {"Home, Delete, 9 in Pos",
+         Place::PosField,
+         {X(kScanHome), X(kScanDelete), K('9'), K(KeyEnter)},
+         9,
+         10,
          {kQuit}},
-        {"Page Down, F10, End in Pos", Place::PosField,
-         {X(kScanPageDown), X(kScanF10), X(kScanEnd), K(KeyEnter)}, 5, 10, {kQuit}},
+        {"Page Down, F10, End in Pos",
+         Place::PosField,
+         {X(kScanPageDown), X(kScanF10), X(kScanEnd), K(KeyEnter)},
+         5,
+         10,
+         {kQuit}},
         // The disk menu has no use for extended keys.
         {"Delete (S, the SAVE key) in the disk menu", Place::DiskMenu, {X(kScanDelete), K(KeyEsc)}, 5, 10, {kQuit}},
         {"F7 (A, the ASCII key) in the disk menu", Place::DiskMenu, {X(kScanF7), K(KeyEsc)}, 5, 10, {kQuit}},
         {"F9 (C, the CANCEL key) in the disk menu", Place::DiskMenu, {X(kScanF9), K(KeyEsc)}, 5, 10, {kQuit}},
-        {"End, Home, Page Up/Down, cursor keys in the disk menu", Place::DiskMenu,
+        {"End, Home, Page Up/Down, cursor keys in the disk menu",
+         Place::DiskMenu,
          {X(kScanEnd), X(kScanHome), X(kScanPageUp), X(kScanPageDown), X(kScanUp), X(kScanDown), X(kScanLeft),
           X(kScanRight), K(KeyEsc)},
-         5, 10, {kQuit}},
-        {"the character 255, then a click in the disk menu", Place::DiskMenu, {K(255), Q(kMenuInert), K(KeyEsc)}, 5,
-         10, {kQuit}},
+         5,
+         10,
+         {kQuit}},
+        {"the character 255, then a click in the disk menu",
+         Place::DiskMenu,
+         {K(255), Q(kMenuInert), K(KeyEsc)},
+         5,
+         10,
+         {kQuit}},
         // The chooser's "_FILE:" field being edited: "XWALK.ANI" becomes
         // "WALK.ANI", which loads after the question.
-        {"Home, Delete in the file field", Place::Chooser, {X(kScanHome), X(kScanDelete), K(KeyEnter), K('y')}, 1, 3,
+        {"Home, Delete in the file field",
+         Place::Chooser,
+         {X(kScanHome), X(kScanDelete), K(KeyEnter), K('y')},
+         1,
+         3,
          {kPick, kSure, kQuit}},
-        {"End, Page Down, F1 in the file field", Place::Chooser,
-         {X(kScanEnd), X(kScanPageDown), X(kScanF1), C(kChooserCancel), K(KeyEsc)}, 5, 10, {kPick, kQuit}},
-        // No field edited after a press in the list.
-        {"End (O, the OK key) in the chooser", Place::ChooserList, {X(kScanEnd), C(kChooserCancel), K(KeyEsc)}, 5, 10,
+        {"End, Page Down, F1 in the file field",
+         Place::Chooser,
+         {X(kScanEnd), X(kScanPageDown), X(kScanF1), C(kChooserCancel), K(KeyEsc)},
+         5,
+         10,
          {kPick, kQuit}},
-        {"Delete, F10 (D, the DIR key) in the chooser", Place::ChooserList,
-         {X(kScanDelete), X(kScanF10), K(KeyEsc), K(KeyEsc)}, 5, 10, {kPick, kQuit}},
+        // No field edited after a press in the list.
+        {"End (O, the OK key) in the chooser",
+         Place::ChooserList,
+         {X(kScanEnd), C(kChooserCancel), K(KeyEsc)},
+         5,
+         10,
+         {kPick, kQuit}},
+        {"Delete, F10 (D, the DIR key) in the chooser",
+         Place::ChooserList,
+         {X(kScanDelete), X(kScanF10), K(KeyEsc), K(KeyEsc)},
+         5,
+         10,
+         {kPick, kQuit}},
         // A message box.
-        {"Shift+F6 (Y, the YES key) in the quit question", Place::QuitQuestion, {X(kScanShiftF6), K('n')}, 5, 10,
+        {"Shift+F6 (Y, the YES key) in the quit question",
+         Place::QuitQuestion,
+         {X(kScanShiftF6), K('n')},
+         5,
+         10,
          {kQuit, kQuit}},
-        {"Delete, Page Down, F1 in the quit question", Place::QuitQuestion,
-         {X(kScanDelete), X(kScanPageDown), X(kScanF1), K('n')}, 5, 10, {kQuit, kQuit}},
-        {"the character 255, then a click in the quit question", Place::QuitQuestion,
-         {K(255), Q(kQuestionInert), K('n')}, 5, 10, {kQuit, kQuit}},
+        {"Delete, Page Down, F1 in the quit question",
+         Place::QuitQuestion,
+         {X(kScanDelete), X(kScanPageDown), X(kScanF1), K('n')},
+         5,
+         10,
+         {kQuit, kQuit}},
+        {"the character 255, then a click in the quit question",
+         Place::QuitQuestion,
+         {K(255), Q(kQuestionInert), K('n')},
+         5,
+         10,
+         {kQuit, kQuit}},
     };
 
     for (const KeyCase& c : cases) {
@@ -133,15 +180,15 @@ TEST_F(KeysTest, ExtendedKeysAndTheCharacter255InEveryLoop) {
 
         pc::Script& s = pc::Input().At(300);
         switch (c.place) {
-            case Place::Main: break;
-            case Place::PosField: s.Click(posFieldEnd.x, posFieldEnd.y); break;
-            case Place::DiskMenu: s.Click(diskButton.x, diskButton.y); break;
-            case Place::Chooser: s.Click(diskButton.x, diskButton.y).After(400).Key('l'); break;
-            case Place::ChooserList:
-                s.Click(diskButton.x, diskButton.y).After(400).Key('l').After(400);
-                s.Click(kChooserFirstEntry.x, kChooserFirstEntry.y);
-                break;
-            case Place::QuitQuestion: s.Key(KeyEsc); break;
+        case Place::Main: break;
+        case Place::PosField: s.Click(posFieldEnd.x, posFieldEnd.y); break;
+        case Place::DiskMenu: s.Click(diskButton.x, diskButton.y); break;
+        case Place::Chooser: s.Click(diskButton.x, diskButton.y).After(400).Key('l'); break;
+        case Place::ChooserList:
+            s.Click(diskButton.x, diskButton.y).After(400).Key('l').After(400);
+            s.Click(kChooserFirstEntry.x, kChooserFirstEntry.y);
+            break;
+        case Place::QuitQuestion: s.Key(KeyEsc); break;
         }
         AddSteps(s, c.steps);
         s.After(400).Key(KeyEsc).After(300).Key('y');

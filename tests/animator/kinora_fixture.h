@@ -63,15 +63,15 @@ inline void AddSteps(pc::Script& s, const std::vector<Step>& steps, int64_t gap 
     for (const Step& step : steps) {
         s.After(gap);
         switch (step.kind) {
-            case Step::Char: s.Key(step.code); break;
-            case Step::Extended: s.Ext(step.code); break;
-            case Step::ShiftKeys: s.Shift(step.code); break;
-            case Step::Click: s.Click(step.at.x, step.at.y); break;
-            case Step::QuickClick: s.Move(step.at.x, step.at.y).After(1).Press().Release(); break;
-            case Step::Drag:
-                s.Move(step.at.x, step.at.y).After(1).Press().After(50).Move(step.to.x, step.to.y);
-                s.After(50).Release();
-                break;
+        case Step::Char: s.Key(step.code); break;
+        case Step::Extended: s.Ext(step.code); break;
+        case Step::ShiftKeys: s.Shift(step.code); break;
+        case Step::Click: s.Click(step.at.x, step.at.y); break;
+        case Step::QuickClick: s.Move(step.at.x, step.at.y).After(1).Press().Release(); break;
+        case Step::Drag:
+            s.Move(step.at.x, step.at.y).After(1).Press().After(50).Move(step.to.x, step.to.y);
+            s.After(50).Release();
+            break;
         }
     }
 }

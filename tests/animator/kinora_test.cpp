@@ -153,7 +153,7 @@ TEST_F(KinoraTest, NavigationMakesTheFrameAndItsPointsCurrent) {
 TEST_F(KinoraTest, RateAndStepsFieldsAreClampedAndShown) {
     Frames(3);
     struct Case {
-        Spot end;   // the right end of the field
+        Spot end;  // the right end of the field
         int typed;
         const char* rateText;
         const char* stepsText;
@@ -162,11 +162,8 @@ TEST_F(KinoraTest, RateAndStepsFieldsAreClampedAndShown) {
     const Spot rate = MainSpot(MainControl::Rate, Width(MainControl::Rate) - 5, 6);
     const Spot steps = MainSpot(MainControl::Steps, Width(MainControl::Steps) - 5, 6);
     const std::vector<Case> cases = {
-        {rate, 0, "1", "8", 1, 8},
-        {rate, 99, "70", "8", 70, 8},
-        {rate, 35, "35", "8", 35, 8},
-        {steps, 0, "35", "1", 35, 1},
-        {steps, 250, "35", "250", 35, 250},
+        {rate, 0, "1", "8", 1, 8},    {rate, 99, "70", "8", 70, 8},       {rate, 35, "35", "8", 35, 8},
+        {steps, 0, "35", "1", 35, 1}, {steps, 250, "35", "250", 35, 250},
     };
     struct Shown {
         std::string rateText, stepsText;
@@ -206,10 +203,10 @@ TEST_F(KinoraTest, RateAndStepsFieldsAreClampedAndShown) {
 TEST_F(KinoraTest, StartAndEndKeepTheRangeInOrder) {
     struct Case {
         const char* name;
-        int end;                       // PlayEnd before
-        std::string start;             // typed into the START box
-        std::vector<std::string> ends; // typed into the END box, each with Enter
-        int startShown, endShown;      // PlayStart and PlayEnd when the END box opens
+        int end;                        // PlayEnd before
+        std::string start;              // typed into the START box
+        std::vector<std::string> ends;  // typed into the END box, each with Enter
+        int startShown, endShown;       // PlayStart and PlayEnd when the END box opens
         int startAfter, endAfter;
     };
     const std::vector<Case> cases = {
@@ -270,8 +267,8 @@ TEST_F(KinoraTest, AddFrameCopiesOrMorphsAfterTheCurrentFrame) {
         int current, playEnd;
         std::vector<Step> steps;
         bool asked;
-        std::vector<int> frames;   // the frames afterwards, by their number before
-        bool morphed;              // the new frame (after `current`) is the midpoint
+        std::vector<int> frames;  // the frames afterwards, by their number before
+        bool morphed;             // the new frame (after `current`) is the midpoint
         int playEndAfter;
     };
     const std::vector<Case> cases = {
@@ -352,20 +349,32 @@ TEST_F(KinoraTest, RefusalsSayWhyAndChangeNothing) {
     struct Case {
         const char* name;
         int frames;
-        bool tightMemory;   // free memory one byte short of what ADD needs
+        bool tightMemory;  // free memory one byte short of what ADD needs
         std::vector<Step> steps;
         ShownDialog refusal;
     };
     const std::vector<Case> cases = {
-        {"ADD at 500 frames", 500, false, {K('a'), K(13)},
+        {"ADD at 500 frames",
+         500,
+         false,
+         {K('a'), K(13)},
          {"Information", "ERROR:\nCannot handle more frames", {"_Sorry man"}}},
         {"ADD with too little memory", 2, true, {K('a'), K(13)}, {"Information", lowMemory, {" _Damn "}}},
-        {"DELETE the only frame", 1, false, {K('d'), K(13)},
+        {"DELETE the only frame",
+         1,
+         false,
+         {K('d'), K(13)},
          {"Information", "You cannot delete this, your only, frame!", {"_Continue"}}},
-        {"COPY with only one frame", 1, false, {K('c'), K(13)},
+        {"COPY with only one frame",
+         1,
+         false,
+         {K('c'), K(13)},
          {"Information", "You have only got one frame!", {"_Continue"}}},
         // The menu stays open: Esc closes it afterwards.
-        {"SAVE ANIM ASCII", 2, false, {C(disk), K('a'), K(13), K(27)},
+        {"SAVE ANIM ASCII",
+         2,
+         false,
+         {C(disk), K('a'), K(13), K(27)},
          {"Information", "Not implemented yet!", {"_Damn"}}},
     };
     for (const Case& c : cases) {
@@ -408,8 +417,8 @@ TEST_F(KinoraTest, DeleteFrameUnlinksAndClampsThePlayRange) {
         const char* name;
         int frames, current;
         int playStart, playEnd;
-        std::vector<int> left;   // the frames afterwards, by their number before
-        int expectNo;            // current number afterwards
+        std::vector<int> left;  // the frames afterwards, by their number before
+        int expectNo;           // current number afterwards
         int expectStart, expectEnd;
     };
     const std::vector<Case> cases = {
@@ -430,8 +439,9 @@ TEST_F(KinoraTest, DeleteFrameUnlinksAndClampsThePlayRange) {
         ClearShownDialogs();
         pc::Input().After(200).Key('y');
         DeleteFrame();
-        EXPECT_EQ(ShownDialogs(), (std::vector<ShownDialog>{
-                                      {"Request", "Are you sure you wish\nto delete this frame?", {"_Yes", "_No"}}}));
+        EXPECT_EQ(
+            ShownDialogs(),
+            (std::vector<ShownDialog>{{"Request", "Are you sure you wish\nto delete this frame?", {"_Yes", "_No"}}}));
         std::vector<FrameCopy> expected;
         for (int k : c.left) expected.push_back(CopyOfFrame(def, k));
         EXPECT_EQ(CopyOfDocument().frames, expected);
@@ -474,8 +484,7 @@ TEST_F(KinoraTest, CopyFromFrameTakesPointsOnly) {
     EXPECT_EQ(CopyOfFrame(CurrentFrame), expected);
     EXPECT_EQ((FrameCopy{0, {}, std::vector<Coord>(UndoCoords, UndoCoords + Header.CoordCount)}), undo)
         << "the undo copy is not refreshed";
-    EXPECT_EQ(ShownDialogs(), (std::vector<ShownDialog>{
-                                  {"Enter number", "Copy from frame...", {" _Ok ", "_Cancel"}}}));
+    EXPECT_EQ(ShownDialogs(), (std::vector<ShownDialog>{{"Enter number", "Copy from frame...", {" _Ok ", "_Cancel"}}}));
     EXPECT_EQ(pc::PendingInput(), 0);
 
     // Its own number changes nothing.

@@ -15,10 +15,10 @@
 
 // An entry of the face table after the root.
 struct FaceDef {
-    int16_t numPoints = 0;   // its run of points
-    uint8_t color = 1;       // playback colour
+    int16_t numPoints = 0;  // its run of points
+    uint8_t color = 1;      // playback colour
     uint8_t editorColor = 15;
-    bool object = false;     // an object: no points, never drawn
+    bool object = false;  // an object: no points, never drawn
 };
 
 struct FrameDef {
@@ -31,7 +31,7 @@ struct FrameDef {
 
 struct AnimDef {
     std::string title = "TEST";
-    std::optional<int16_t> rate;   // unset: a new header's rate
+    std::optional<int16_t> rate;  // unset: a new header's rate
     std::vector<FaceDef> faces;
     std::vector<FrameDef> frames{FrameDef{}};
 };
@@ -83,7 +83,8 @@ inline void PutAnimation(const AnimDef& def) {
         }
         for (int j = 0; j < coords && j < static_cast<int>(fd.coords.size()); ++j) node->Coords[j] = fd.coords[j];
         node->Prev = prev;
-        if (prev != nullptr) prev->Next = node; else FirstFrame = node;
+        if (prev != nullptr) prev->Next = node;
+        else FirstFrame = node;
         prev = node;
     }
 }
@@ -107,8 +108,7 @@ struct Shape {
 
 // One face per shape; frame k (from 1) has every point of frame 1 moved by
 // (k - 1) * (dx, dy), and every frame the given steps.
-inline AnimDef ShapesAnim(const std::vector<Shape>& shapes, int frames = 1, int dx = 0, int dy = 0,
-                          int16_t steps = 8) {
+inline AnimDef ShapesAnim(const std::vector<Shape>& shapes, int frames = 1, int dx = 0, int dy = 0, int16_t steps = 8) {
     AnimDef def;
     def.frames.clear();
     for (const Shape& s : shapes)
@@ -119,8 +119,8 @@ inline AnimDef ShapesAnim(const std::vector<Shape>& shapes, int frames = 1, int 
         for (const Shape& s : shapes) {
             frame.instances.push_back(InstanceEntry{s.visible, s.z});
             for (const Coord& c : s.points)
-                frame.coords.push_back(Coord{static_cast<int16_t>(c.X + (k - 1) * dx),
-                                             static_cast<int16_t>(c.Y + (k - 1) * dy)});
+                frame.coords.push_back(
+                    Coord{static_cast<int16_t>(c.X + (k - 1) * dx), static_cast<int16_t>(c.Y + (k - 1) * dy)});
         }
         def.frames.push_back(frame);
     }
@@ -133,7 +133,7 @@ inline std::vector<Shape> OneTriangle() { return {Shape{{{0, 0}, {10, 0}, {0, 10
 // compared after the document changed (or was saved and loaded again).
 struct FrameCopy {
     int16_t steps = 0;
-    std::vector<InstanceEntry> instances;   // entry 1 (the root) first
+    std::vector<InstanceEntry> instances;  // entry 1 (the root) first
     std::vector<Coord> coords;
 
     bool operator==(const FrameCopy& other) const {
@@ -205,6 +205,7 @@ inline DocumentCopy CopyOfDocument() {
     copy.rate = Header.Rate;
     copy.palette.assign(reinterpret_cast<const char*>(Header.Palette), sizeof Header.Palette);
     copy.faceTable.assign(reinterpret_cast<const char*>(FaceTable), sizeof(FaceEntry) * size_t(Header.FaceCount));
-    for (const FrameNode* node = FirstFrame; node != nullptr; node = node->Next) copy.frames.push_back(CopyOfFrame(node));
+    for (const FrameNode* node = FirstFrame; node != nullptr; node = node->Next)
+        copy.frames.push_back(CopyOfFrame(node));
     return copy;
 }
