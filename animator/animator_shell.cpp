@@ -1,3 +1,5 @@
+// kinora's shell: start-up and closing text, the main window and its loop,
+// the disk menu, navigation between frames, play range, rate and steps.
 #include "animator/animator_shell.h"
 
 #include <string>
@@ -9,7 +11,9 @@
 #include "document/anim_model.h"
 #include "document/arrays.h"
 #include "document/ui/frame_preview.h"
+#include "gui/control_names.h"
 #include "gui/events.h"
+#include "gui/keys.h"
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "platform/heap.h"
@@ -35,10 +39,9 @@ void SetFieldNumber(Control* field, int value) {
     field->text = std::to_string(value);
 }
 
-Control* Add(ControlKind kind, int16_t x, int16_t y, int16_t w, int16_t h, const char* caption) {
-    Control* c = nullptr;
-    AddControl(MainWindow, c, kind, x, y, w, h, caption);
-    return c;
+Control* Add(MainControl name, ControlKind kind, int16_t x, int16_t y, int16_t w, int16_t h,
+             const char* caption) {
+    return AddNamedControl(MainWindow, name, kind, x, y, w, h, caption);
 }
 
 void FollowLoadedState() {
@@ -47,21 +50,36 @@ void FollowLoadedState() {
     }
 }
 
+// The field rules act only while an animation is loaded.
 void ApplyRateField() {
+    if (!AnimLoaded) return;
     int n = RateField->value;
-    if (n < 1) n = 1;
-    if (n > 70) n = 70;
+    if (n < MinRate) n = MinRate;
+    if (n > MaxRate) n = MaxRate;
     SetFieldNumber(RateField, n);
     DrawControl(MainWindow, RateField);
     Header.Rate = static_cast<int16_t>(n);
 }
 
 void ApplyStepsField() {
+    if (!AnimLoaded) return;
     int n = StepsField->value;
     if (n < 1) n = 1;
     SetFieldNumber(StepsField, n);
     DrawControl(MainWindow, StepsField);
     CurrentFrame->Steps = static_cast<int16_t>(n);
+}
+
+// START and END keep the range within 1 .. FrameCount with START <= END.
+void SetPlayStart() {
+    if (!AnimLoaded) return;
+    PlayStart = static_cast<int16_t>(EnterNumber(MainWindow, "Enter anim start pos", PlayStart, 1, Header.FrameCount));
+    if (PlayEnd < PlayStart) PlayEnd = PlayStart;
+}
+
+void SetPlayEnd() {
+    if (!AnimLoaded) return;
+    PlayEnd = static_cast<int16_t>(EnterNumber(MainWindow, "Enter anim end pos", PlayEnd, PlayStart, Header.FrameCount));
 }
 
 void FrameChanged() {
@@ -76,8 +94,10 @@ void MakeCurrent(int n) {
     FrameChanged();
 }
 
+// The scan code comes with the key event; a 0 (the Pos, Rate or Steps
+// field being edited has used it) does nothing.
 void HandleExtendedKey() {
-    const uint8_t code = pc::ReadKey();
+    const uint8_t code = TakeExtendedKey();
     const bool shift = (GetShiftState() & (pc::kShiftRight | pc::kShiftLeft)) != 0;
     switch (code) {
         case pc::kScanUp:
@@ -106,29 +126,29 @@ void InitAnimatorModule() {
 
 void OpenMainWindow() {
     OpenWindow(MainWindow, 2, 1, 636, 90, WinCloseButton | WinNoSave, kTitle);
-    Add(Button, 540, 24, 80, 16, "_QUIT");
-    Add(Button, 454, 24, 80, 16, "_INFO");
-    Add(Button, 15, 24, 80, 16, "DISK");
-    NeedsAnimation[0] = Add(Button, 454, 46, 80, 16, "_PLAY");
-    Add(Button, 540, 46, 80, 16, "_EDIT");
-    NeedsAnimation[1] = Add(Button, 15, 46, 50, 16, "_ADD");
-    NeedsAnimation[2] = Add(Button, 70, 46, 75, 16, "_DELETE");
-    NeedsAnimation[3] = Add(Button, 150, 46, 60, 16, "_COPY");
-    NeedsAnimation[4] = Add(Button, 115, 24, 50, 16, "START");
-    NeedsAnimation[5] = Add(Button, 170, 24, 40, 16, "END");
-    FrameBar = Add(ScrollBar, 15, 70, 605, 14, "");
+    Add(MainControl::Quit, Button, 540, 24, 80, 16, "_QUIT");
+    Add(MainControl::Info, Button, 454, 24, 80, 16, "_INFO");
+    Add(MainControl::Disk, Button, 15, 24, 80, 16, "DISK");
+    NeedsAnimation[0] = Add(MainControl::Play, Button, 454, 46, 80, 16, "_PLAY");
+    Add(MainControl::Edit, Button, 540, 46, 80, 16, "_EDIT");
+    NeedsAnimation[1] = Add(MainControl::Add, Button, 15, 46, 50, 16, "_ADD");
+    NeedsAnimation[2] = Add(MainControl::Delete, Button, 70, 46, 75, 16, "_DELETE");
+    NeedsAnimation[3] = Add(MainControl::Copy, Button, 150, 46, 60, 16, "_COPY");
+    NeedsAnimation[4] = Add(MainControl::Start, Button, 115, 24, 50, 16, "START");
+    NeedsAnimation[5] = Add(MainControl::End, Button, 170, 24, 40, 16, "END");
+    FrameBar = Add(MainControl::FrameBar, ScrollBar, 15, 70, 605, 14, "");
     FrameBar->vertical = 0;
     FrameBar->active = 1;
     FrameBar->page = 1;
     FrameBar->position = AnimLoaded ? CurrentFrameNo - 1 : 0;
     FrameBar->total = AnimLoaded ? Header.FrameCount : 1;
-    Control* frame = Add(Label, 220, 20, 225, 45, "");
+    Control* frame = Add(MainControl::FrameLabel, Label, 220, 20, 225, 45, "");
     frame->frameStyle = 2;
-    PosField = Add(NumberField, 300, 25, 3, AnimLoaded ? CurrentFrameNo : 1, "Pos:");
-    RateField = Add(NumberField, 270, 46, 2, AnimLoaded ? Header.Rate : 18, "Rate:");
-    StepsField = Add(NumberField, 380, 46, 3, AnimLoaded ? CurrentFrame->Steps : 8, "Steps:");
-    Add(ArrowButton, 346, 24, 0, 0, "");
-    Add(ArrowButton, 366, 24, 1, 0, "");
+    PosField = Add(MainControl::Pos, NumberField, 300, 25, 3, AnimLoaded ? CurrentFrameNo : 1, "Pos:");
+    RateField = Add(MainControl::Rate, NumberField, 270, 46, 2, AnimLoaded ? Header.Rate : 18, "Rate:");
+    StepsField = Add(MainControl::Steps, NumberField, 380, 46, 3, AnimLoaded ? CurrentFrame->Steps : 8, "Steps:");
+    Add(MainControl::PrevFrame, ArrowButton, 346, 24, 0, 0, "");
+    Add(MainControl::NextFrame, ArrowButton, 366, 24, 1, 0, "");
     FollowLoadedState();
     ShowWindow(MainWindow);
 }
@@ -237,24 +257,22 @@ void DiskMenu() {
     bool changed = false;
     Window* menu = nullptr;
     OpenWindow(menu, 70, 37, 236, 130, WinCloseButton, "Disk operation");
-    Control* c = nullptr;
-    AddControl(menu, c, Button, 18, 104, 200, 14, "_CANCEL");
-    AddControl(menu, c, Button, 18, 24, 200, 14, "_NEW ANIM");
-    AddControl(menu, c, Button, 18, 44, 200, 14, "_LOAD ANIM");
-    AddControl(menu, c, Button, 18, 64, 200, 14, "_SAVE ANIM");
-    c->enabled = AnimLoaded ? 1 : 0;
-    AddControl(menu, c, Button, 18, 84, 200, 14, "SAVE ANIM _ASCII");
-    c->enabled = AnimLoaded ? 1 : 0;
+    AddNamedControl(menu, DiskControl::Cancel, Button, 18, 104, 200, 14, "_CANCEL");
+    AddNamedControl(menu, DiskControl::New, Button, 18, 24, 200, 14, "_NEW ANIM");
+    AddNamedControl(menu, DiskControl::Load, Button, 18, 44, 200, 14, "_LOAD ANIM");
+    AddNamedControl(menu, DiskControl::Save, Button, 18, 64, 200, 14, "_SAVE ANIM")->enabled = AnimLoaded ? 1 : 0;
+    AddNamedControl(menu, DiskControl::Ascii, Button, 18, 84, 200, 14, "SAVE ANIM _ASCII")->enabled =
+        AnimLoaded ? 1 : 0;
     ShowWindow(menu);
     while (!done) {
         const EventKind ev = WaitEvent();
         if (ev == Activated) {
-            switch (Gui->currentControl->id) {
-                case 1: done = true; break;
-                case 2: DiscardAnimation(done, changed); break;
-                case 3: OpenAnimation(menu, done, changed); break;
-                case 4: SaveAnimationAs(menu); break;
-                case 5: AsciiSaveStub(); break;
+            switch (ControlName<DiskControl>(Gui->currentControl)) {
+                case DiskControl::Cancel: done = true; break;
+                case DiskControl::New: DiscardAnimation(done, changed); break;
+                case DiskControl::Load: OpenAnimation(menu, done, changed); break;
+                case DiskControl::Save: SaveAnimationAs(menu); break;
+                case DiskControl::Ascii: AsciiSaveStub(); break;
                 default: break;
             }
         } else if (ev == CloseRequest) {
@@ -279,42 +297,27 @@ void MainLoop() {
         const EventKind ev = WaitEvent();
         bool request = false;
         if (ev == Activated) {
-            switch (Gui->currentControl->id) {
-                case 1: request = true; break;
-                case 2: AboutBox(); break;
-                case 3: DiskMenu(); break;
-                case 4: PlayCommand(); break;
-                case 5: EditCommand(); break;
-                case 6: AddFrame(); break;
-                case 7: DeleteFrame(); break;
-                case 8: CopyFromFrame(); break;
-                case 9:
-                    if (AnimLoaded) {
-                        PlayStart = static_cast<int16_t>(
-                            EnterNumber(MainWindow, "Enter anim start pos", PlayStart, 1, Header.FrameCount));
-                        if (PlayEnd < PlayStart) PlayEnd = PlayStart;
-                    }
-                    break;
-                case 10:
-                    if (AnimLoaded) {
-                        PlayEnd = static_cast<int16_t>(
-                            EnterNumber(MainWindow, "Enter anim end pos", PlayEnd, PlayStart, Header.FrameCount));
-                    }
-                    break;
-                case 13: GoToTypedFrame(); break;
-                case 14:
-                    if (AnimLoaded) ApplyRateField();
-                    break;
-                case 15:
-                    if (AnimLoaded) ApplyStepsField();
-                    break;
+            switch (ControlName<MainControl>(Gui->currentControl)) {
+                case MainControl::Quit: request = true; break;
+                case MainControl::Info: AboutBox(); break;
+                case MainControl::Disk: DiskMenu(); break;
+                case MainControl::Play: PlayCommand(); break;
+                case MainControl::Edit: EditCommand(); break;
+                case MainControl::Add: AddFrame(); break;
+                case MainControl::Delete: DeleteFrame(); break;
+                case MainControl::Copy: CopyFromFrame(); break;
+                case MainControl::Start: SetPlayStart(); break;
+                case MainControl::End: SetPlayEnd(); break;
+                case MainControl::Pos: GoToTypedFrame(); break;
+                case MainControl::Rate: ApplyRateField(); break;
+                case MainControl::Steps: ApplyStepsField(); break;
                 default: break;
             }
         } else if (ev == Changed) {
-            switch (Gui->currentControl->id) {
-                case 11: ScrollToFrame(); break;
-                case 16: PrevFrame(); break;
-                case 17: NextFrame(); break;
+            switch (ControlName<MainControl>(Gui->currentControl)) {
+                case MainControl::FrameBar: ScrollToFrame(); break;
+                case MainControl::PrevFrame: PrevFrame(); break;
+                case MainControl::NextFrame: NextFrame(); break;
                 default: break;
             }
         } else if (ev == KeyPress) {
@@ -323,9 +326,9 @@ void MainLoop() {
                 NextFrame();
             } else if (key == '-') {
                 PrevFrame();
-            } else if (key == 13) {
+            } else if (key == KeyEnter) {
                 EditCommand();
-            } else if (key == 0 && AnimLoaded) {
+            } else if (key == KeyExtended && AnimLoaded) {
                 HandleExtendedKey();
             }
             FlushKeyboard();

@@ -1,9 +1,19 @@
 // The main program of kinora: main window, disk menu, navigation, play
 // range, rate and steps.
 #pragma once
+#include <cstdint>
 
 struct Window;
 struct Control;
+
+// The main window's controls, in creation order.
+enum class MainControl : int16_t {
+    Quit = 1, Info, Disk, Play, Edit, Add, Delete, Copy, Start, End,
+    FrameBar, FrameLabel, Pos, Rate, Steps, PrevFrame, NextFrame,
+};
+
+// The disk menu's buttons, in creation order.
+enum class DiskControl : int16_t { Cancel = 1, New, Load, Save, Ascii };
 
 // The main window and the controls the shell updates; nil while the
 // window is closed.

@@ -1,4 +1,8 @@
+// kinora's frame operations: adding (with morphing), deleting and copying
+// frames of the loaded animation.
 #include "animator/frame_ops.h"
+
+#include <string>
 
 #include "animator/animator_shell.h"
 #include "dialogs/message_box.h"
@@ -16,9 +20,13 @@ void AddFrame() {
     }
     const int coords = Header.CoordCount;
     const int faces = Header.FaceCount;
-    if (pc::MemAvail() < AddFrameEstimate(faces, coords)) {
-        MessageBox(MainWindow, "ERROR: Low on memory...\nPlease save animation and close program!",
-                   " _Damn ", "");
+    // Free memory is counted without the room the refusal itself takes on
+    // the screen: a refusal too big to be shown would end the program, and
+    // the unsaved animation with it, instead of asking the user to save.
+    const std::string lowMemory = "ERROR: Low on memory...\nPlease save animation and close program!";
+    const int64_t available = int64_t(pc::MemAvail()) - int64_t(MessageBoxMemory(lowMemory));
+    if (available < int64_t(AddFrameEstimate(faces, coords))) {
+        MessageBox(MainWindow, lowMemory, " _Damn ", "");
         return;
     }
     FrameNode* cur = CurrentFrame;

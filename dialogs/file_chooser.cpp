@@ -1,7 +1,9 @@
+// The file chooser and its directory and drive listings.
 #include "dialogs/file_chooser.h"
 
 #include "dialogs/list_box.h"
 #include "dialogs/message_box.h"
+#include "gui/control_names.h"
 #include "gui/events.h"
 #include "gui/screen.h"
 #include "gui/window.h"
@@ -107,14 +109,11 @@ std::string ChooseFile(const std::string& title) {
 
     Window* window = nullptr;
     OpenWindow(window, 40, 40, 275, 210, WinCloseButton, title);
-    Control* control = nullptr;
-    AddControl(window, control, Button, 8, 190, 80, 0, " _OK ");
-    AddControl(window, control, Button, 187, 190, 80, 0, " _CANCEL ");
-    Control* dirField = nullptr;
-    AddControl(window, dirField, TextField, 48, 148, 24, 0, "_DIR:");
+    AddNamedControl(window, ChooserControl::Ok, Button, 8, 190, 80, 0, " _OK ");
+    AddNamedControl(window, ChooserControl::Cancel, Button, 187, 190, 80, 0, " _CANCEL ");
+    Control* dirField = AddNamedControl(window, ChooserControl::Dir, TextField, 48, 148, 24, 0, "_DIR:");
     dirField->text = directory.substr(0, 40);
-    Control* fileField = nullptr;
-    AddControl(window, fileField, TextField, 56, 167, 12, 0, "_FILE:");
+    Control* fileField = AddNamedControl(window, ChooserControl::File, TextField, 56, 167, 12, 0, "_FILE:");
     fileField->text = (name + extension).substr(0, 40);
     ListBox* entryBox = nullptr;
     CreateListBox(window, entryBox, entries, 10, 8, 30, 148);
@@ -157,15 +156,16 @@ std::string ChooseFile(const std::string& title) {
         }
         if (!current) continue;
         if (event == Activated) {
-            if (current->id == 1 || current->id == 4) {
+            const ChooserControl control = ControlName<ChooserControl>(current);
+            if (control == ChooserControl::Ok || control == ChooserControl::File) {
                 result = accept(dirField->text + fileField->text);
                 break;
             }
-            if (current->id == 2) {
+            if (control == ChooserControl::Cancel) {
                 result.clear();
                 break;
             }
-            if (current->id == 3) {
+            if (control == ChooserControl::Dir) {
                 directory = pc::DosExpandPath(WithBackslash(dirField->text.substr(0, MaxDirText)))
                                 .substr(0, MaxDirText);
                 showDirectory();

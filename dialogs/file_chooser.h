@@ -1,6 +1,13 @@
-// The file chooser.
+// The file chooser: a modal dialog that lists a directory and the drives
+// and returns the path the user picked, remembering it for the next call.
 #pragma once
+#include <cstdint>
 #include <string>
+
+// The chooser's own controls, in creation order; the rows, arrows and bars
+// of its two lists follow (a list's controls are told apart by their
+// userData, not by identifier).
+enum class ChooserControl : int16_t { Ok = 1, Cancel, Dir, File };
 
 extern std::string LastPath;   // at most 255 characters
 extern std::string FileMask;   // at most 5 characters, "*.*" at start

@@ -1,9 +1,12 @@
+// The list control: text lists, list boxes made of toolkit controls, and
+// the pop-up list.
 #include "dialogs/list_box.h"
 
 #include <algorithm>
 
 #include "dialogs/message_box.h"
 #include "gui/events.h"
+#include "gui/keys.h"
 #include "gui/screen.h"
 #include "gui/window.h"
 
@@ -250,7 +253,7 @@ void PopupList(std::string& result, Window* parent, Control* anchor, const std::
         }
         if (event == Changed) {
             HandleListEvent(popup, box, Changed);
-        } else if (event == ClickOutside || (event == KeyPress && Gui->lastKey == 27)) {
+        } else if (event == ClickOutside || (event == KeyPress && Gui->lastKey == KeyEsc)) {
             result = current;
             break;
         }

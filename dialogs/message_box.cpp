@@ -1,7 +1,10 @@
+// Message, question and input boxes, and the dialogs' module state.
 #include "dialogs/message_box.h"
 
 #include "dialogs/file_chooser.h"
+#include "gui/control_names.h"
 #include "gui/events.h"
+#include "gui/keys.h"
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "platform/graph.h"
@@ -20,28 +23,27 @@ void InitDialogsModule() {
 
 namespace {
 
-constexpr uint8_t KeyEnter = 13;
-constexpr uint8_t KeyEsc = 27;
-
 int16_t CaptionWidth(const std::string& caption) { return gfx::TextWidth(caption); }
 
-// The result code of one event in the loops of the boxes: the identifier of
-// an activated control, 1 for Enter, 2 for Esc, otherwise 0.
-int ResultCode(EventKind event) {
-    if (event == Activated && Gui->currentControl) return Gui->currentControl->id;
-    if (event == KeyPress && Gui->lastKey == KeyEnter) return 1;
-    if (event == KeyPress && Gui->lastKey == KeyEsc) return 2;
-    return 0;
+// The answer one event gives in the loops of the boxes: the control
+// activated (a button, or Enter or Esc ending the editing of a field),
+// Enter as the first button, Esc as the second; no answer (Name{}, 0)
+// otherwise.
+template <typename Name>
+Name Answer(EventKind event, Name first, Name second) {
+    if (event == Activated && Gui->currentControl) return ControlName<Name>(Gui->currentControl);
+    if (event == KeyPress && Gui->lastKey == KeyEnter) return first;
+    if (event == KeyPress && Gui->lastKey == KeyEsc) return second;
+    return Name{};
 }
 
 // " _Ok " at the left and "_Cancel" at the right of the bottom line.
 void AddOkCancel(Window* window, int16_t width, int16_t height) {
-    Control* control = nullptr;
     const std::string ok = " _Ok ";
     const std::string cancel = "_Cancel";
-    AddControl(window, control, Button, 8, height - 20, CaptionWidth(ok) + 16, 0, ok);
-    AddControl(window, control, Button, width - CaptionWidth(cancel) - 24, height - 20,
-               CaptionWidth(cancel) + 16, 0, cancel);
+    AddNamedControl(window, EntryControl::Ok, Button, 8, height - 20, CaptionWidth(ok) + 16, 0, ok);
+    AddNamedControl(window, EntryControl::Cancel, Button, width - CaptionWidth(cancel) - 24, height - 20,
+                    CaptionWidth(cancel) + 16, 0, cancel);
 }
 
 }  // namespace
@@ -71,37 +73,51 @@ void DrawTextPanel(Window* window, int16_t x1, int16_t y1, int16_t x2, int16_t y
     DrawCaption(window, x1 + 8, top, x2 - x1 - 16, text, 2);
 }
 
+namespace {
+
+void MessageBoxSize(const std::string& text, int16_t& width, int16_t& height) {
+    int16_t textWidth = 0, lines = 0;
+    MeasureText(text, textWidth, lines);
+    width = textWidth + 42;
+    height = lines * 10 + 63;
+}
+
+}  // namespace
+
+uint32_t MessageBoxMemory(const std::string& text) {
+    int16_t width = 0, height = 0;
+    MessageBoxSize(text, width, height);
+    return gfx::ImageSize(0, 0, width, height);
+}
+
 bool MessageBox(Window* parent, const std::string& text, const std::string& first,
                 const std::string& second) {
     // Without the editing screen there is nobody to ask: the answer is the
     // one that changes nothing.
     if (!ScreenOpen) return false;
-    int16_t textWidth = 0, lines = 0;
-    MeasureText(text, textWidth, lines);
-    int16_t width = textWidth + 42;
-    int16_t height = lines * 10 + 63;
+    int16_t width = 0, height = 0;
+    MessageBoxSize(text, width, height);
     int16_t x = 0, y = 0;
     PlaceDialog(parent, width, height, x, y);
 
     Window* window = nullptr;
     OpenWindow(window, x, y, width, height, 0, second.empty() ? "Information" : "Request");
-    Control* control = nullptr;
     if (!second.empty()) {
-        AddControl(window, control, Button, 8, height - 20, CaptionWidth(first) + 16, 0, first);
-        AddControl(window, control, Button, width - CaptionWidth(second) - 24, height - 20,
-                   CaptionWidth(second) + 16, 0, second);
+        AddNamedControl(window, MessageControl::First, Button, 8, height - 20, CaptionWidth(first) + 16, 0, first);
+        AddNamedControl(window, MessageControl::Second, Button, width - CaptionWidth(second) - 24, height - 20,
+                        CaptionWidth(second) + 16, 0, second);
     } else {
-        AddControl(window, control, Button, width / 2 - (CaptionWidth(first) + 16) / 2,
-                   height - 20, CaptionWidth(first) + 16, 0, first);
+        AddNamedControl(window, MessageControl::First, Button, width / 2 - (CaptionWidth(first) + 16) / 2,
+                        height - 20, CaptionWidth(first) + 16, 0, first);
     }
     ShowWindow(window);
     DrawTextPanel(window, 8, 18, width - 8, height - 30, text);
     ReportDialogShown(window, text);
 
-    int code = 0;
-    while (code == 0) code = ResultCode(WaitEvent());
+    MessageControl answer{};
+    while (answer == MessageControl{}) answer = Answer(WaitEvent(), MessageControl::First, MessageControl::Second);
     CloseWindow(window);
-    return code == 1;
+    return answer == MessageControl::First;
 }
 
 int32_t EnterNumber(Window* parent, const std::string& prompt, int32_t value, int32_t min,
@@ -118,8 +134,7 @@ int32_t EnterNumber(Window* parent, const std::string& prompt, int32_t value, in
     Window* window = nullptr;
     OpenWindow(window, x, y, width, height, 0, "Enter number");
     AddOkCancel(window, width, height);
-    Control* field = nullptr;
-    AddControl(window, field, NumberField, 8, 50, 10, 0, "");
+    Control* field = AddNamedControl(window, EntryControl::Field, NumberField, 8, 50, 10, 0, "");
     field->text = std::to_string(value);
     field->value = value;
     field->width = width - 16;
@@ -132,17 +147,18 @@ int32_t EnterNumber(Window* parent, const std::string& prompt, int32_t value, in
     DrawTextPanel(window, left, height - 44, left + limitsWidth + 16, height - 32, limits);
     ReportDialogShown(window, prompt);
 
-    // Enter or Esc ending the editing of the field (identifier 3) counts as
-    // OK; a number outside the limits keeps the dialog open.
-    int code = 0;
-    while (code == 0) {
+    // Enter or Esc ending the editing of the field counts as OK; a number
+    // outside the limits keeps the dialog open.
+    auto accepted = [](EntryControl answer) { return answer == EntryControl::Ok || answer == EntryControl::Field; };
+    EntryControl answer{};
+    while (answer == EntryControl{}) {
         FocusField(window, field);
-        code = ResultCode(WaitEvent());
-        if ((code == 1 || code == 3) && (field->value < min || field->value > max)) code = 0;
+        answer = Answer(WaitEvent(), EntryControl::Ok, EntryControl::Cancel);
+        if (accepted(answer) && (field->value < min || field->value > max)) answer = EntryControl{};
     }
     const int32_t entered = field->value;
     CloseWindow(window);
-    return (code == 1 || code == 3) ? entered : value;
+    return accepted(answer) ? entered : value;
 }
 
 std::string EnterText(Window* parent, const std::string& prompt, const std::string& initial,
@@ -160,8 +176,7 @@ std::string EnterText(Window* parent, const std::string& prompt, const std::stri
     Window* window = nullptr;
     OpenWindow(window, x, y, width, height, 0, "Enter text");
     AddOkCancel(window, width, height);
-    Control* field = nullptr;
-    AddControl(window, field, TextField, 8, 50, maxLength, 0, "");
+    Control* field = AddNamedControl(window, EntryControl::Field, TextField, 8, 50, maxLength, 0, "");
     field->text = initial.substr(0, 40);
     field->width = width - 16;
 
@@ -169,12 +184,12 @@ std::string EnterText(Window* parent, const std::string& prompt, const std::stri
     DrawTextPanel(window, 8, 18, width - 8, height - 50, prompt);
     ReportDialogShown(window, prompt);
 
-    int code = 0;
-    while (code == 0) {
+    EntryControl answer{};
+    while (answer == EntryControl{}) {
         FocusField(window, field);
-        code = ResultCode(WaitEvent());
+        answer = Answer(WaitEvent(), EntryControl::Ok, EntryControl::Cancel);
     }
     const std::string entered = field->text;
     CloseWindow(window);
-    return code == 2 ? initial : entered;
+    return answer == EntryControl::Cancel ? initial : entered;
 }

@@ -14,12 +14,12 @@
 #include "document/arrays.h"
 #include "gui/control_names.h"
 #include "gui/events.h"
+#include "gui/keys.h"
 #include "gui/screen.h"
 #include "gui/window.h"
 
 namespace {
 
-constexpr uint8_t KeyEnter = 13;
 
 bool ValidEntry(int entry) {
     return AnimLoaded && FaceTable != nullptr && entry >= 1 && entry <= Header.FaceCount;

@@ -9,6 +9,7 @@
 #include "document/anim_model.h"
 #include "gui/control_names.h"
 #include "gui/events.h"
+#include "gui/keys.h"
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "platform/graph.h"
@@ -22,7 +23,6 @@ const char* const EditorColorNames[16] = {
 
 namespace {
 
-constexpr uint8_t KeyEnter = 13;
 // The editing screen's colour that serves as the swatch.
 constexpr uint8_t SwatchColour = 5;
 

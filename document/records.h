@@ -72,3 +72,8 @@ constexpr int MaxFrames = 500;
 constexpr int MaxFaces = 200;
 constexpr int MaxCoords = 600;
 constexpr int MaxFacePoints = 20;
+
+// The playback rate a header holds: Rate steps per 70 replay ticks, so the
+// fastest rate shows a step on every tick.
+constexpr int MinRate = 1;
+constexpr int MaxRate = 70;

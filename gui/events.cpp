@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "gui/keys.h"
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "platform/graph.h"
@@ -23,10 +24,8 @@ enum RawInput : uint8_t {
     RawNothing = 0, RawPress = 1, RawRelease = 2, RawHeld = 3, RawKey = 4, RawMoved = 10,
 };
 
-constexpr uint8_t KeyEnter = 13;
-constexpr uint8_t KeyEscape = 27;
-constexpr uint8_t KeyBackspace = 8;
-// Not a real key: only clamps the cursor and refreshes a number's value.
+// Not a key for EditField: only clamps the cursor and refreshes a number's
+// value. (The character 255 does the same there: nothing.)
 constexpr uint8_t KeyRefresh = 255;
 
 // A text is never longer than this, whatever a field's maxLength says.
@@ -35,6 +34,10 @@ constexpr int MaxGroup = sizeof(Control::group) / sizeof(Control::group[0]);
 
 // Raw code of the latest PollEvent's input, for WaitEvent.
 uint8_t LastRaw = RawNothing;
+
+// The scan code of the extended key the latest poll read, until it is
+// taken or the next poll drops it.
+uint8_t PendingScan = 0;
 
 bool IsField(const Control* control) {
     return control != nullptr && (control->kind == TextField || control->kind == NumberField);
@@ -186,7 +189,7 @@ EventKind ReleaseRule(Window* window) {
         if (!c->state) return NoEvent;  // released away from the button
         c->state = 0;
         DrawControl(window, c);
-        return c->id == -2 ? CloseRequest : Activated;
+        return c->id == CloseButtonId ? CloseRequest : Activated;
     }
     if (c->kind == ArrowButton) {
         Gui->tracking = false;
@@ -230,9 +233,11 @@ EventKind HeldRule(Window* window, int relX, int relY) {
 EventKind KeyRule(Window* window) {
     uint8_t key = pc::ReadKey();
     Gui->lastKey = key;
+    // The scan code is there with the 0: reading it never waits.
+    if (key == KeyExtended) PendingScan = pc::ReadKey();
     if (FieldBeingEdited()) {
         Control* field = Gui->currentControl;
-        if (key == KeyEnter || key == KeyEscape) {
+        if (key == KeyEnter || key == KeyEsc) {
             Gui->tracking = false;
             field->state = 0;
             ToggleCursor();
@@ -241,9 +246,14 @@ EventKind KeyRule(Window* window) {
         ToggleCursor();
         EditField(window, field, key);
         ToggleCursor();
+        // An extended key was the field's, whether it had a use for it or
+        // not: the program's own key rules see only a 0.
+        PendingScan = 0;
         return KeyPress;
     }
 
+    // An extended key is no character, and "none" is no hot key.
+    if (key == KeyExtended || key == NoHotKey) return KeyPress;
     uint8_t upper = (key >= 'a' && key <= 'z') ? uint8_t(key - 'a' + 'A') : key;
     Control* target = window->firstControl;
     while (target != nullptr && !(target->enabled && target->hotKey == upper)) target = target->next;
@@ -298,6 +308,9 @@ uint8_t PollInput() {
 }
 
 EventKind PollEvent() {
+    // A scan code the caller did not take with the event it came with is
+    // gone now.
+    PendingScan = 0;
     uint8_t raw = PollInput();
     // Without a window a waiting key is left where it is: nothing was used.
     LastRaw = (Gui == nullptr || Gui->topWindow == nullptr) ? uint8_t(RawNothing) : raw;
@@ -335,6 +348,12 @@ EventKind WaitEvent() {
     }
 }
 
+uint8_t TakeExtendedKey() {
+    const uint8_t scan = PendingScan;
+    PendingScan = 0;
+    return scan;
+}
+
 void FocusField(Window* window, Control* control) {
     if (window == nullptr || control == nullptr || Gui == nullptr || Gui->tracking || !IsField(control)) {
         return;
@@ -354,8 +373,8 @@ void EditField(Window* window, Control* control, uint8_t key) {
     int cursor = std::clamp(int(Gui->cursor), 1, length + 1);
     bool redraw = true;
 
-    if (key == 0) {
-        switch (pc::ReadKey()) {
+    if (key == KeyExtended) {
+        switch (TakeExtendedKey()) {
             case pc::kScanHome: cursor = 1; redraw = false; break;
             case pc::kScanEnd: cursor = length + 1; redraw = false; break;
             case pc::kScanLeft: if (cursor > 1) --cursor; redraw = false; break;

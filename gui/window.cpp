@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "gui/keys.h"
 #include "gui/screen.h"
 #include "platform/graph.h"
 #include "platform/heap.h"
@@ -16,8 +17,6 @@ const void* DownArrowImage = nullptr;
 namespace {
 
 constexpr size_t kMaxCaption = 40;
-constexpr uint8_t kNoHotKey = 255;
-constexpr uint8_t kEscape = 27;
 constexpr char kCloseGlyph = static_cast<char>(254);  // small filled square
 constexpr char kDropGlyph = static_cast<char>(31);    // small down triangle
 
@@ -245,12 +244,12 @@ void OpenWindow(Window*& window, int16_t x, int16_t y, int16_t width, int16_t he
     Control* control = nullptr;
     if (!(flags & WinNoTitle)) {
         AddControl(window, control, TitleBar, 0, 0, 0, 0, "");
-        control->id = -1;
+        control->id = TitleBarId;
     }
     if (flags & WinCloseButton) {
         AddControl(window, control, Button, 0, 0, 22, 12, std::string(1, kCloseGlyph));
-        control->id = -2;
-        control->hotKey = kEscape;
+        control->id = CloseButtonId;
+        control->hotKey = KeyEsc;
     }
     window->controlCount = 0;
 }
@@ -272,7 +271,7 @@ void AddControl(Window* window, Control*& control, ControlKind kind, int16_t x, 
     c->enabled = 1;
     c->redraw = 1;
     c->next = nullptr;
-    c->hotKey = kNoHotKey;
+    c->hotKey = NoHotKey;
     for (size_t i = 0; i + 1 < c->caption.size(); ++i) {
         if (c->caption[i] != '_') continue;
         auto ch = static_cast<uint8_t>(c->caption[i + 1]);
@@ -286,7 +285,7 @@ void AddControl(Window* window, Control*& control, ControlKind kind, int16_t x, 
         c->ownerWindow = window;
         break;
     case Label:
-        c->hotKey = kNoHotKey;
+        c->hotKey = NoHotKey;
         c->enabled = 0;
         c->frameStyle = 0;
         c->textColour = 15;

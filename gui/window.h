@@ -13,6 +13,10 @@ enum WindowFlag : uint16_t {
     WinNoTitle = 1, WinCloseButton = 2, WinNoSave = 8, WinActive = 0x8000,
 };
 
+// The fixed identifiers of the controls OpenWindow makes itself.
+constexpr int16_t TitleBarId = -1;
+constexpr int16_t CloseButtonId = -2;
+
 struct Window;
 
 struct Control {

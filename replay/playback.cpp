@@ -1,3 +1,5 @@
+// Playback: the range of frames morphed step by step, paced by the Rate
+// on the replay timer, until a key is pressed.
 #include "replay/playback.h"
 
 #include <algorithm>
@@ -25,8 +27,8 @@ uint8_t StopFlag = 0;
 
 namespace {
 
-// Rate units that make one step: Rate steps per 70 ticks.
-constexpr int kStepUnits = 70;
+// Rate units that make one step: Rate steps per MaxRate ticks.
+constexpr int kStepUnits = MaxRate;
 constexpr const char* kWaitReason = "the replay timer";
 
 // (v) as a 16.16 number, wrapping in 32 bits like the original registers.
@@ -147,8 +149,8 @@ void PlayAnimation(int16_t first, int16_t last) {
 
     // The header promises a rate of 1 to 70; anything outside is played
     // (and kept) as the nearest of the two.
-    if (Header.Rate < 1) Header.Rate = 1;
-    if (Header.Rate > kStepUnits) Header.Rate = kStepUnits;
+    if (Header.Rate < MinRate) Header.Rate = MinRate;
+    if (Header.Rate > MaxRate) Header.Rate = MaxRate;
 
     const int faceCount = Header.FaceCount;
     const int coordCount = Header.CoordCount;

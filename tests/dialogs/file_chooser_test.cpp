@@ -1,4 +1,5 @@
 #include "dialog_fixture.h"
+#include "gui/control_names.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,8 +21,8 @@ struct ChooserParts {
 ChooserParts PartsOf(Window* w) {
     ChooserParts p;
     for (Control* c = w->firstControl; c; c = c->next) {
-        if (c->caption == "_DIR:") p.dirField = c;
-        if (c->caption == "_FILE:") p.fileField = c;
+        if (ControlName<ChooserControl>(c) == ChooserControl::Dir) p.dirField = c;
+        if (ControlName<ChooserControl>(c) == ChooserControl::File) p.fileField = c;
         if (c->kind == ListItem && !p.entries) p.entries = static_cast<ListBox*>(c->userData);
         if (c->kind == ListItem && c->userData != p.entries) p.drives = static_cast<ListBox*>(c->userData);
     }
@@ -50,8 +51,11 @@ Action PressRow(int row) {
         ClickControl(s, w, p.entries->rows[row - 1], 20, 5);
     };
 }
-Action PressButton(int16_t id) {
-    return [id](pc::Script& s, Window* w, const ChooserParts&) { ClickControl(s, w, FindControl(w, id), 20, 5); };
+Action Press(ChooserControl name) {
+    return [name](pc::Script& s, Window* w, const ChooserParts&) { ClickControl(s, w, NamedControl(w, name), 20, 5); };
+}
+Action PressClose() {
+    return [](pc::Script& s, Window* w, const ChooserParts&) { ClickControl(s, w, FindControl(w, CloseButtonId), 10, 5); };
 }
 // Typed at a human pace: every edit redraws the field after a retrace, and
 // the keyboard buffer holds only 15 keys.
@@ -67,8 +71,20 @@ Action EditDirField() {
     };
 }
 
+// The one message of the chooser.
+const ShownDialog kCannotFind{"Information", "Cannot find directory!", {"_Continue"}};
+
 class ChooserTest : public DialogTest {
 protected:
+    // The messages shown since the chooser was asked for (the chooser itself
+    // left out).
+    static std::vector<ShownDialog> Messages() {
+        std::vector<ShownDialog> out;
+        for (const ShownDialog& d : ShownDialogs())
+            if (d.title != "Pick an anim-file") out.push_back(d);
+        return out;
+    }
+
     void SetUp() override {
         DialogTest::SetUp();
         ASSERT_EQ(pc::DosChangeDir(dir_.Dos()), 0);
@@ -80,6 +96,7 @@ protected:
     std::string Run(const std::vector<Action>& actions, int answers = 5) {
         messages_ = 0;
         opened_ = 0;
+        ClearShownDialogs();
         OnDialogShown() = [this, &actions, answers](Window* w) {
             if (w->title == "Information") {
                 ++messages_;
@@ -139,16 +156,16 @@ TEST_F(ChooserTest, OpensInCurrentDirectoryAndRemembersThePath) {
     const Call calls[] = {
         // "_FILE:" is being edited: typing goes there, Enter accepts.
         {"type a name, Enter", {Keys("A.ANI\r")}, "", here + "A.ANI", here + "A.ANI"},
-        {"cancel button", {PressButton(2)}, "A.ANI", "", here + "A.ANI"},
+        {"cancel button", {Press(ChooserControl::Cancel)}, "A.ANI", "", here + "A.ANI"},
         // Esc ending the editing of "_FILE:" accepts like OK.
         {"Esc while editing", {Keys("\x1b")}, "A.ANI", here + "A.ANI", here + "A.ANI"},
         // After a press in the list no field is edited: Enter does nothing,
         // Esc is the close button's hot key.
         {"list press, Enter, Esc", {PressRow(4), Keys("\r"), Keys("\x1b")}, "A.ANI", "", here + "A.ANI"},
-        {"close button", {PressButton(-2)}, "A.ANI", "", here + "A.ANI"},
+        {"close button", {PressClose()}, "A.ANI", "", here + "A.ANI"},
         // The file name follows the highlighted entry; OK takes it.
-        {"select a file, OK", {PressRow(4), PressButton(1)}, "A.ANI", here + "F1.TXT", here + "F1.TXT"},
-        {"select a directory, OK", {PressRow(3), PressButton(1)}, "F1.TXT", here + "SUB", here + "SUB"},
+        {"select a file, OK", {PressRow(4), Press(ChooserControl::Ok)}, "A.ANI", here + "F1.TXT", here + "F1.TXT"},
+        {"select a directory, OK", {PressRow(3), Press(ChooserControl::Ok)}, "F1.TXT", here + "SUB", here + "SUB"},
     };
     for (const Call& c : calls) {
         SCOPED_TRACE(c.name);
@@ -214,10 +231,10 @@ TEST_F(ChooserTest, DescendsIntoSubdirectoriesAndBackUp) {
         // Rows: ".", "..", "SUB", "F1.TXT"; in SUB: ".", "..", "G.TXT".
         {"into SUB, double press a file", {DoublePress(3), DoublePress(3)}, here + "SUB\\G.TXT"},
         // Entering a directory puts its first entry's name into "_FILE:".
-        {"into SUB, OK", {DoublePress(3), PressButton(1)}, here + "SUB\\."},
+        {"into SUB, OK", {DoublePress(3), Press(ChooserControl::Ok)}, here + "SUB\\."},
         {"into SUB and back, double press a file", {DoublePress(3), DoublePress(2), DoublePress(4)},
          here + "F1.TXT"},
-        {"into SUB and back, OK", {DoublePress(3), DoublePress(2), PressButton(1)}, here + "."},
+        {"into SUB and back, OK", {DoublePress(3), DoublePress(2), Press(ChooserControl::Ok)}, here + "."},
         // A double press on the drive list is ignored.
         {"drive list double press, then Esc",
          {[](pc::Script& s, Window* w, const ChooserParts& p) {
@@ -258,7 +275,7 @@ TEST_F(ChooserTest, MissingDirectoryFallsBackToItsParent) {
         SCOPED_TRACE(c.name);
         LastPath.clear();
         EXPECT_EQ(Run(c.actions), here);
-        EXPECT_EQ(messages_, c.messages);
+        EXPECT_EQ(Messages(), std::vector<ShownDialog>(size_t(c.messages), kCannotFind));
         ExpectAllInputUsed();
     }
 }
@@ -272,7 +289,7 @@ TEST_F(ChooserTest, LongDirectoryIsCutInTheFieldButNotInTheList) {
     EXPECT_EQ(Run({DoublePress(3)}), here + "X.TXT");
     ExpectAllInputUsed();
     LastPath.clear();
-    EXPECT_EQ(Run({PressRow(3), PressButton(1)}), here.substr(0, 24) + "X.TXT");
+    EXPECT_EQ(Run({PressRow(3), Press(ChooserControl::Ok)}), here.substr(0, 24) + "X.TXT");
     ExpectAllInputUsed();
 }
 
@@ -354,8 +371,7 @@ TEST_F(ChooserTest, UnsearchableCurrentDirectoryEndsWithEmptyListing) {
         AppendText(list, "old entry");
         std::string dir = "Q:\\";
         int shown = 0;
-        OnDialogShown() = [&](Window* w) {
-            EXPECT_EQ(w->title, "Information");
+        OnDialogShown() = [&](Window*) {
             if (++shown <= 5) FromNow(100).Key(13);
         };
         try {
@@ -363,7 +379,7 @@ TEST_F(ChooserTest, UnsearchableCurrentDirectoryEndsWithEmptyListing) {
         } catch (const pc::ScriptExhausted& e) {
             ADD_FAILURE() << e.what();
         }
-        EXPECT_EQ(shown, 2);
+        EXPECT_EQ(ShownDialogs(), std::vector<ShownDialog>(2, kCannotFind));
         EXPECT_EQ(list, nullptr);
         EXPECT_EQ(dir, gone);
         ExpectAllInputUsed();
@@ -377,7 +393,7 @@ TEST_F(ChooserTest, UnsearchableCurrentDirectoryEndsWithEmptyListing) {
         emptyRows = RowCaptions(p.entries).empty() && p.entries->scrollBar->total == 0;
     };
     const std::string result = Run({Keys("\r")});
-    EXPECT_EQ(messages_, 3);
+    EXPECT_EQ(Messages(), std::vector<ShownDialog>(3, kCannotFind));
     EXPECT_EQ(opened_, 1);
     EXPECT_TRUE(openEntries_.empty());
     EXPECT_TRUE(emptyRows);

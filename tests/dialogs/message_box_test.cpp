@@ -1,4 +1,5 @@
 #include "dialog_fixture.h"
+#include "gui/control_names.h"
 
 using namespace dlgtest;
 
@@ -30,14 +31,22 @@ void Record(Seen& seen, Window* w) {
                                      c->value, c->maxLength});
 }
 
+// The button that confirms and the one that does not: the first and
+// second caption of a message box, " _Ok " and "_Cancel" of an input box.
+Control* AnswerButton(Window* w, bool confirm) {
+    if (w->title == "Enter number" || w->title == "Enter text")
+        return NamedControl(w, confirm ? EntryControl::Ok : EntryControl::Cancel);
+    return NamedControl(w, confirm ? MessageControl::First : MessageControl::Second);
+}
+
 // A script in a small language, run once the dialog is shown: characters
-// are keys, except '#' (a click on control 2, "_Cancel"/second button) and
-// '@' (a click on control 1). Each input comes 60 ms after the previous one.
+// are keys, except '@' (a click on the button that confirms) and '#' (a
+// click on the other one). Each input comes 60 ms after the previous one.
 void Play(Window* w, const std::string& script) {
     pc::Script& s = FromNow(60);
     for (char ch : script) {
         if (ch == '#' || ch == '@') {
-            ClickControl(s, w, FindControl(w, ch == '@' ? 1 : 2), 10, 5);
+            ClickControl(s, w, AnswerButton(w, ch == '@'), 10, 5);
         } else {
             s.Key(static_cast<uint8_t>(ch));
         }
@@ -123,7 +132,7 @@ TEST_F(MessageBoxTest, LayoutOfOneAndTwoButtonBoxes) {
         EXPECT_EQ(seen.window.flags & (WinNoTitle | WinCloseButton), 0);
         ASSERT_EQ(seen.controls.size(), c.buttons.size());
         for (size_t i = 0; i < c.buttons.size(); ++i) {
-            EXPECT_EQ(seen.controls[i].id, int16_t(i + 1));
+            EXPECT_EQ(seen.controls[i].id, int16_t(i == 0 ? MessageControl::First : MessageControl::Second));
             EXPECT_EQ(seen.controls[i].kind, Button);
             EXPECT_EQ(seen.controls[i].caption, i == 0 ? c.first : c.second);
             EXPECT_EQ(seen.controls[i].x, c.buttons[i][0]);
@@ -248,7 +257,9 @@ TEST_F(MessageBoxTest, EnterNumberLayout) {
         EXPECT_EQ(cancel.caption, "_Cancel");
         EXPECT_EQ(cancel.x, c.width - 56 - 24);
         EXPECT_EQ(cancel.width, 72);
-        EXPECT_EQ(field.id, 3);
+        EXPECT_EQ(ok.id, int16_t(EntryControl::Ok));
+        EXPECT_EQ(cancel.id, int16_t(EntryControl::Cancel));
+        EXPECT_EQ(field.id, int16_t(EntryControl::Field));
         EXPECT_EQ(field.kind, NumberField);
         EXPECT_EQ(field.x, 8);
         EXPECT_EQ(field.y, 50);

@@ -212,18 +212,32 @@ TEST_F(DocumentLifecycle, SnapshotFrameFollowsTheCurrentFrame) {
     AnimLoaded = true;
 }
 
+// SnapshotCoords copies only between two arrays that exist: it makes no
+// undo copy of its own, writes nowhere through a missing one, and leaves
+// both as they were.
 TEST_F(DocumentLifecycle, SnapshotCoordsWithoutArraysDoesNothing) {
-    Coord current[2] = {{1, 2}, {3, 4}};
-    Header.CoordCount = 2;
-    CurrentCoords = current;
-    UndoCoords = nullptr;
-    SnapshotCoords();  // must not write anywhere
+    struct Case {
+        const char* name;
+        bool points, undo;
+    };
+    const Case cases[] = {{"no undo copy", true, false}, {"no points", false, true}, {"neither", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Coord current[2] = {{1, 2}, {3, 4}};
+        Coord undo[2] = {{9, 9}, {9, 9}};
+        Header.CoordCount = 2;
+        CurrentCoords = c.points ? current : nullptr;
+        UndoCoords = c.undo ? undo : nullptr;
+        SnapshotCoords();
+        EXPECT_EQ(CurrentCoords, c.points ? current : nullptr);
+        EXPECT_EQ(UndoCoords, c.undo ? undo : nullptr);
+        EXPECT_EQ(HeapGrowth(), 0u);
+        EXPECT_EQ(BlockGrowth(), 0u);
+        EXPECT_EQ((std::vector<int>{current[0].X, current[0].Y, current[1].X, current[1].Y}),
+                  (std::vector<int>{1, 2, 3, 4}));
+        EXPECT_EQ((std::vector<int>{undo[0].X, undo[0].Y, undo[1].X, undo[1].Y}), (std::vector<int>{9, 9, 9, 9}));
+    }
     CurrentCoords = nullptr;
-    Coord undo[2] = {{9, 9}, {9, 9}};
-    UndoCoords = undo;
-    SnapshotCoords();
-    EXPECT_EQ(+undo[0].X, 9);
-    EXPECT_EQ(+undo[1].Y, 9);
     UndoCoords = nullptr;
 }
 

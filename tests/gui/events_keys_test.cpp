@@ -60,6 +60,19 @@ TEST_F(EventTest, HotKeys) {
         {"a press ends the editing", true,
          [] { pc::Input().At(500).Click(SX(250), SY(150)); TypeKeys("t"); },
          {{MouseDown, 3}, {MouseUp, 3}, {Toggled, 2}}, "xy", 1},
+        // The scan code of an extended key is no character: Shift+F1 is 84,
+        // "T"; Delete 83 and F10 68 match no control here either.
+        {"an extended key is no hot key", false,
+         [] { pc::Input().Ext(pc::kScanShiftF1).After(50).Ext(pc::kScanDelete).After(50).Ext(pc::kScanF10); },
+         {{KeyPress, 0}, {KeyPress, 0}, {KeyPress, 0}}, "xy", 0},
+        // 255 is the hot key "none" of the title bar and every control
+        // without an underscore: it matches none of them, so the close
+        // button is not left pressed for the release of the next click (a
+        // quick one, that no poll sees held) to report.
+        {"the character 255 presses nothing", false,
+         [] { pc::Input().Key(255).After(100).Move(SX(250), SY(150)).After(1).Press().Release(); },
+         {{KeyPress, 0}, {MouseDown, 0}, {MouseUp, 0}}, "xy", 0},
+        {"the character 255 is nothing in a field", true, [] { pc::Input().Key(255); }, {{KeyPress, 3}}, "xy", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,15 +238,49 @@ TEST_F(EventTest, FocusFieldIsIgnoredWhileTracking) {
     EXPECT_EQ(field->state, 0);
 }
 
-TEST_F(EventTest, ExtendedKeyOutsideEditingLeavesTheSecondCode) {
-    Open();
-    Add(Button, 20, 30, 60, 0, "_Go");
-    Show();
-    pc::Input().At(500).Ext(pc::kScanF1);
-    EXPECT_EQ(WaitEvent(), KeyPress);
-    EXPECT_EQ(Gui->lastKey, 0);
-    ASSERT_TRUE(pc::KeyAvailable());
-    EXPECT_EQ(pc::ReadKey(), pc::kScanF1);
+// The scan code comes with the KeyPress of its 0: the loop that wants it
+// takes it then, once; the next poll drops it; a field being edited keeps
+// it for itself, used or not.
+TEST_F(EventTest, TheScanCodeIsTakenWithItsEventOrDropped) {
+    struct Case {
+        const char* name;
+        uint8_t scan;
+        bool editing;
+        uint8_t taken;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"Page Down", pc::kScanPageDown, false, pc::kScanPageDown, "ab"},
+        {"F1", pc::kScanF1, false, pc::kScanF1, "ab"},
+        {"Delete", pc::kScanDelete, false, pc::kScanDelete, "ab"},
+        {"Home in the field", pc::kScanHome, true, 0, "ab"},
+        {"Delete in the field", pc::kScanDelete, true, 0, "b"},
+        {"Page Down in the field", pc::kScanPageDown, true, 0, "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        Open();
+        Control* field = Add(TextField, 100, 90, 8, 0, "NAME");
+        field->text = "ab";
+        Show();
+        if (c.editing) {
+            FocusField(window, field);
+            Gui->cursor = 1;  // on the "a"
+        }
+        pc::Input().At(500).Ext(c.scan).After(50).Ext(pc::kScanF2).After(50).Key('q');
+        EXPECT_EQ(WaitEvent(), KeyPress);
+        EXPECT_EQ(Gui->lastKey, 0);
+        EXPECT_EQ(TakeExtendedKey(), c.taken);
+        EXPECT_EQ(TakeExtendedKey(), 0) << "taken once";
+        EXPECT_FALSE(pc::KeyAvailable()) << "nothing of the key is left in the keyboard";
+        EXPECT_EQ(field->text, c.text);
+        // F2, not taken, is gone with the next poll.
+        EXPECT_EQ(WaitEvent(), KeyPress);
+        EXPECT_EQ(WaitEvent(), KeyPress);
+        EXPECT_EQ(Gui->lastKey, 'q');
+        EXPECT_EQ(TakeExtendedKey(), 0);
+    }
 }
 
 TEST_F(EventTest, WaitEventIdlesUntilTheScriptRunsOut) {

@@ -14,7 +14,7 @@ struct Window;
 struct ShownDialog {
     std::string title;
     std::string text;
-    std::vector<std::string> buttons;   // captions of the caller's buttons, in order
+    std::vector<std::string> buttons;  // captions of the caller's buttons, in order
 
     bool operator==(const ShownDialog&) const = default;
 };

@@ -21,6 +21,9 @@ void ResetModules() {
 }
 
 void StartFresh(const pc::HeadlessOptions& options) {
+    // What an earlier part of the test left is released on the machine it
+    // was made on, not dropped.
+    EndFresh();
     pc::StartHeadless(options);
     ResetModules();
 }

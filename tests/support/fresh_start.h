@@ -13,7 +13,8 @@
 // shell, the builder's shell and object tree; then the dialog recorder installed and empty.
 void ResetModules();
 
-// A new machine and ResetModules.
+// Releases what the machine still holds (EndFresh), then a new machine and
+// ResetModules.
 void StartFresh(const pc::HeadlessOptions& options = pc::HeadlessOptions());
 
 // The editing screen open and dialogs centred on it, as the programs run

@@ -12,9 +12,7 @@
 #include "platform/machine.h"
 
 // Script events from `ms` milliseconds after the machine's present time.
-inline pc::Script& FromNow(int64_t ms) {
-    return pc::Input().At(pc::Now() * 1000 / pc::kClockHz + ms);
-}
+inline pc::Script& FromNow(int64_t ms) { return pc::Input().At(pc::Now() * 1000 / pc::kClockHz + ms); }
 
 // A click on a screen point inside a control (a few pixels in from its
 // top-left corner).

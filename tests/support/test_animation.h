@@ -4,8 +4,10 @@
 // order, each face owning the next run of points, and the frames linked
 // from FirstFrame. A test states the faces, points and frames it needs;
 // everything else takes the values of a new animation.
+// Copies of frames and of the whole document, to compare with later.
 #pragma once
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,10 +16,10 @@
 
 // An entry of the face table after the root.
 struct FaceDef {
-    int16_t numPoints = 0;   // its run of points
-    uint8_t color = 1;       // playback colour
+    int16_t numPoints = 0;  // its run of points
+    uint8_t color = 1;      // playback colour
     uint8_t editorColor = 15;
-    bool object = false;     // an object: no points, never drawn
+    bool object = false;  // an object: no points, never drawn
 };
 
 // Where an entry after the root hangs and what it is called.
@@ -36,7 +38,7 @@ struct FrameDef {
 
 struct AnimDef {
     std::string title = "TEST";
-    std::optional<int16_t> rate;   // unset: a new header's rate
+    std::optional<int16_t> rate;  // unset: a new header's rate
     std::vector<FaceDef> faces;
     std::vector<FrameDef> frames{FrameDef{}};
     // One per entry after the root; missing ones: a child of the root.
@@ -94,7 +96,8 @@ inline void PutAnimation(const AnimDef& def) {
         }
         for (int j = 0; j < coords && j < static_cast<int>(fd.coords.size()); ++j) node->Coords[j] = fd.coords[j];
         node->Prev = prev;
-        if (prev != nullptr) prev->Next = node; else FirstFrame = node;
+        if (prev != nullptr) prev->Next = node;
+        else FirstFrame = node;
         prev = node;
     }
 }
@@ -118,8 +121,7 @@ struct Shape {
 
 // One face per shape; frame k (from 1) has every point of frame 1 moved by
 // (k - 1) * (dx, dy), and every frame the given steps.
-inline AnimDef ShapesAnim(const std::vector<Shape>& shapes, int frames = 1, int dx = 0, int dy = 0,
-                          int16_t steps = 8) {
+inline AnimDef ShapesAnim(const std::vector<Shape>& shapes, int frames = 1, int dx = 0, int dy = 0, int16_t steps = 8) {
     AnimDef def;
     def.frames.clear();
     for (const Shape& s : shapes)
@@ -130,8 +132,8 @@ inline AnimDef ShapesAnim(const std::vector<Shape>& shapes, int frames = 1, int 
         for (const Shape& s : shapes) {
             frame.instances.push_back(InstanceEntry{s.visible, s.z});
             for (const Coord& c : s.points)
-                frame.coords.push_back(Coord{static_cast<int16_t>(c.X + (k - 1) * dx),
-                                             static_cast<int16_t>(c.Y + (k - 1) * dy)});
+                frame.coords.push_back(
+                    Coord{static_cast<int16_t>(c.X + (k - 1) * dx), static_cast<int16_t>(c.Y + (k - 1) * dy)});
         }
         def.frames.push_back(frame);
     }
@@ -139,3 +141,84 @@ inline AnimDef ShapesAnim(const std::vector<Shape>& shapes, int frames = 1, int 
 }
 
 inline std::vector<Shape> OneTriangle() { return {Shape{{{0, 0}, {10, 0}, {0, 10}}, 15, 1, 0, 1}}; }
+
+// What a frame holds, copied out of the document so that it can be
+// compared after the document changed (or was saved and loaded again).
+struct FrameCopy {
+    int16_t steps = 0;
+    std::vector<InstanceEntry> instances;  // entry 1 (the root) first
+    std::vector<Coord> coords;
+
+    bool operator==(const FrameCopy& other) const {
+        return steps == other.steps && Bytes(instances) == Bytes(other.instances) &&
+               Bytes(coords) == Bytes(other.coords);
+    }
+
+private:
+    template <typename T>
+    static std::string Bytes(const std::vector<T>& v) {
+        return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const FrameCopy& f) {
+    out << "{steps " << f.steps << ", visible/Z";
+    for (const InstanceEntry& i : f.instances) out << " " << int(i.Visible) << "/" << i.Z;
+    out << ", points";
+    for (const Coord& c : f.coords) out << " (" << c.X << "," << c.Y << ")";
+    return out << "}";
+}
+
+inline FrameCopy CopyOfFrame(const FrameNode* node) {
+    FrameCopy copy;
+    if (node == nullptr) return copy;
+    copy.steps = node->Steps;
+    copy.instances.assign(node->Instances, node->Instances + Header.FaceCount);
+    copy.coords.assign(node->Coords, node->Coords + Header.CoordCount);
+    return copy;
+}
+
+// The frame as a definition puts it in the document.
+inline FrameCopy CopyOfFrame(const AnimDef& def, int n) {
+    const FrameDef& fd = def.frames[static_cast<size_t>(n - 1)];
+    FrameCopy copy;
+    copy.steps = fd.steps;
+    copy.instances.push_back(InstanceEntry{1, 0});
+    for (size_t i = 0; i < def.faces.size(); ++i)
+        copy.instances.push_back(i < fd.instances.size() ? fd.instances[i] : InstanceEntry{1, 0});
+    int coords = 0;
+    for (const FaceDef& f : def.faces) coords += f.numPoints;
+    copy.coords.assign(static_cast<size_t>(coords), Coord{0, 0});
+    for (size_t j = 0; j < copy.coords.size() && j < fd.coords.size(); ++j) copy.coords[j] = fd.coords[j];
+    return copy;
+}
+
+// Everything of the animation a file keeps, but the date of saving.
+struct DocumentCopy {
+    std::string title;
+    int16_t rate = 0;
+    std::string palette;
+    std::string faceTable;
+    std::vector<FrameCopy> frames;
+
+    bool operator==(const DocumentCopy&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const DocumentCopy& d) {
+    out << "{\"" << d.title << "\", rate " << d.rate << ", " << d.faceTable.size() / sizeof(FaceEntry)
+        << " entries, frames";
+    for (const FrameCopy& f : d.frames) out << " " << f;
+    return out << "}";
+}
+
+inline DocumentCopy CopyOfDocument() {
+    DocumentCopy copy;
+    if (!AnimLoaded) return copy;
+    copy.title = NameText(Header.Title);
+    copy.rate = Header.Rate;
+    copy.palette.assign(reinterpret_cast<const char*>(Header.Palette), sizeof Header.Palette);
+    copy.faceTable.assign(reinterpret_cast<const char*>(FaceTable), sizeof(FaceEntry) * size_t(Header.FaceCount));
+    for (const FrameNode* node = FirstFrame; node != nullptr; node = node->Next)
+        copy.frames.push_back(CopyOfFrame(node));
+    return copy;
+}
