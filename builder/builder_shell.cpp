@@ -11,6 +11,7 @@
 #include "document/ui/frame_preview.h"
 #include "gui/control_names.h"
 #include "gui/events.h"
+#include "gui/keys.h"
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "platform/heap.h"
@@ -25,7 +26,6 @@ Window* MainWindow = nullptr;
 namespace {
 
 const char* const kTitle = "Plexa V0.9";
-constexpr uint8_t KeyEnter = 13;
 
 // The buttons that need an animation: SHOW, EDIT, ADD OBJECT, ADD FACE,
 // DELETE.

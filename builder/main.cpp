@@ -1,3 +1,4 @@
+// plexa in a real window: the host set-up, then the program.
 #include "builder/builder_shell.h"
 #include "platform/window.h"
 

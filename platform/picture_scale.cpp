@@ -1,3 +1,5 @@
+// The processor's enlargement of the emulated screen for the window
+// backend (see picture_scale.h for what it promises).
 #include "platform/picture_scale.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Clearing the text screen: the host terminal is cleared only when the
+// output really is a terminal, never in a headless run or into a file.
 #include <unistd.h>
 
 #include <cstdio>

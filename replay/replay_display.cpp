@@ -1,3 +1,5 @@
+// The playback display: mode switch and return, pages and flips, the
+// retrace-locked timer and the scan-line polygon filler.
 #include "replay/replay_display.h"
 
 #include <algorithm>

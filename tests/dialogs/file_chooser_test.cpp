@@ -1,3 +1,5 @@
+// The file chooser: its listing, drives, the two fields, double presses,
+// the fallback to a parent directory and the remembered path.
 #include "dialog_fixture.h"
 #include "gui/control_names.h"
 

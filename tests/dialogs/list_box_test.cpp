@@ -1,3 +1,5 @@
+// The list control: dealing texts to rows, the highlight, arrows, the
+// scroll bar and the pop-up list.
 #include "dialog_fixture.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Message, number and text boxes: their sizes, places, buttons, keys and
+// results.
 #include "dialog_fixture.h"
 #include "gui/control_names.h"
 

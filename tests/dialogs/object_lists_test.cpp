@@ -1,3 +1,5 @@
+// The object lists: listings of the tree, face selection, the stored
+// selections, picking an entry and the properties of one.
 #include "dialogs/object_lists.h"
 
 

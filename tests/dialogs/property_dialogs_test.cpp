@@ -1,3 +1,5 @@
+// The property dialogs and the palette editor: what they show, what they
+// write back on confirming, and what cancelling keeps.
 #include "dialogs/property_dialogs.h"
 
 #include <cstring>

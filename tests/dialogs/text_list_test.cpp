@@ -1,3 +1,4 @@
+// Text lists: sorted insertion, appending, counting and the longest text.
 #include <gtest/gtest.h>
 
 #include "dialogs/list_box.h"
