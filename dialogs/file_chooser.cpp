@@ -1,6 +1,8 @@
 // The file chooser and its directory and drive listings.
 #include "dialogs/file_chooser.h"
 
+#include <algorithm>
+
 #include "dialogs/list_box.h"
 #include "dialogs/message_box.h"
 #include "gui/control_names.h"
@@ -140,6 +142,17 @@ std::string ChooseFile(const std::string& title) {
         DrawControl(window, dirField);
         FillListBox(window, entryBox, entries, "");
     };
+    // The directory a path from the fields starts with. "_DIR:" shows only
+    // its first 24 characters and keeps no more once drawn; as long as the
+    // user has not typed over it, it stands for the whole directory being
+    // listed. Taking the cut text instead would put a deep directory's
+    // files under another name in a directory above it.
+    auto fieldDirectory = [&]() {
+        const std::string& text = dirField->text;
+        const size_t shown = std::min(directory.size(), size_t(dirField->maxLength));
+        if (text.size() >= shown && directory.compare(0, text.size(), text) == 0) return directory;
+        return text;
+    };
     auto accept = [&](const std::string& path) {
         LastPath = path.substr(0, MaxPathText);
         return LastPath;
@@ -158,7 +171,7 @@ std::string ChooseFile(const std::string& title) {
         if (event == Activated) {
             const ChooserControl control = ControlName<ChooserControl>(current);
             if (control == ChooserControl::Ok || control == ChooserControl::File) {
-                result = accept(dirField->text + fileField->text);
+                result = accept(fieldDirectory() + fileField->text);
                 break;
             }
             if (control == ChooserControl::Cancel) {

@@ -282,7 +282,10 @@ TEST_F(ChooserTest, MissingDirectoryFallsBackToItsParent) {
     }
 }
 
-TEST_F(ChooserTest, LongDirectoryIsCutInTheFieldButNotInTheList) {
+// The field shows the first 24 characters of a deep directory, but the
+// path still names the directory listed, whether a file is taken from the
+// list or the fields; only a directory typed over it counts as typed.
+TEST_F(ChooserTest, LongDirectoryIsCutInTheFieldButNotInThePath) {
     dir_.File("ABCDEFGH/X.TXT");
     ASSERT_EQ(pc::DosChangeDir(dir_.Dos() + "\\ABCDEFGH"), 0);
     const std::string here = pc::DosGetCurrentDir(0) + "\\";
@@ -291,7 +294,15 @@ TEST_F(ChooserTest, LongDirectoryIsCutInTheFieldButNotInTheList) {
     EXPECT_EQ(Run({DoublePress(3)}), here + "X.TXT");
     ExpectAllInputUsed();
     LastPath.clear();
-    EXPECT_EQ(Run({PressRow(3), Press(ChooserControl::Ok)}), here.substr(0, 24) + "X.TXT");
+    EXPECT_EQ(Run({PressRow(3), Press(ChooserControl::Ok)}), here + "X.TXT");
+    ExpectAllInputUsed();
+    LastPath.clear();
+    // Enter in "_FILE:" takes the path like " _OK ".
+    EXPECT_EQ(Run({PressRow(3), Press(ChooserControl::File), Keys("\r")}), here + "X.TXT");
+    ExpectAllInputUsed();
+    LastPath.clear();
+    // One character taken off the shown text: what is left is typed.
+    EXPECT_EQ(Run({EditDirField(), Keys("\b"), Press(ChooserControl::Ok)}), here.substr(0, 23));
     ExpectAllInputUsed();
 }
 
