@@ -25,7 +25,7 @@
 
 // Points compare and print by value in the tests.
 inline bool operator==(const Coord& a, const Coord& b) { return a.X == b.X && a.Y == b.Y; }
-inline void PrintTo(const Coord& c, std::ostream* out) { *out << "(" << c.X << ", " << c.Y << ")"; }
+inline std::ostream& operator<<(std::ostream& out, const Coord& c) { return out << "(" << c.X << ", " << c.Y << ")"; }
 
 namespace edtest {
 
@@ -50,6 +50,28 @@ inline int CountInView(uint8_t colour) {
     for (int y = PreviewTop; y < 350; ++y)
         for (int x = 0; x < 640; ++x) n += pc::ScreenPixel(x, y) == colour;
     return n;
+}
+
+// Every pixel of the view area, row by row.
+inline std::vector<uint8_t> ViewPixels() {
+    std::vector<uint8_t> pixels;
+    for (int y = PreviewTop; y < 350; ++y)
+        for (int x = 0; x < 640; ++x) pixels.push_back(pc::ScreenPixel(x, y));
+    return pixels;
+}
+
+// The next dialog is answered: a number typed over the field's text and
+// Enter (an input box), or Enter alone (a message box).
+inline void AnswerNextDialog(int number = -1) {
+    OnDialogShown() = [number](Window*) {
+        OnDialogShown() = nullptr;
+        pc::Script& s = FromNow(10);
+        if (number >= 0) {
+            for (int i = 0; i < 10; ++i) s.After(1).Key(8);
+            s.After(1).Text(std::to_string(number));
+        }
+        s.After(5).Key(13);
+    };
 }
 
 class EditorTest : public FreshTest {
