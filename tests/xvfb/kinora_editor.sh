@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The vector editor in the real kinora window, driven with the mouse and
+# the keyboard as a user would: load a file, open the editor with Enter,
+# select the left square with a band (Alt held while dragging), move the
+# selection 20 pixels right with the Move tool, return, save under a new
+# name, quit; then the saved file must hold the left square 10 units
+# further right and the right square where it was.
+#
+#   kinora_editor.sh PATH/TO/kinora PATH/TO/anim_file_helper OUTPUT_DIR
+#
+# The program runs in a short scratch directory: the file chooser's
+# directory field holds 24 characters, and a deep build directory would not
+# fit. Its screenshots (F12) and output are copied to OUTPUT_DIR.
+set -uo pipefail
+
+prog="$1"
+helper="$2"
+output="$3"
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "SKIPPED: DISPLAY is not set; run this test under an X server (xvfb-run -a ctest)."
+  exit 77
+fi
+command -v xdotool >/dev/null || { echo "SKIPPED: xdotool is not installed."; exit 77; }
+
+rm -rf "$output"
+mkdir -p "$output"
+work=$(mktemp -d /tmp/keXXXXX)
+cd "$work" || exit 1
+"$helper" write "$work/WALK.ANI" || { echo "FAIL: could not write the animation"; exit 1; }
+
+pid=""
+finish() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+  cp -f "$work"/*.PNG "$work"/out.txt "$work"/err.txt "$output"/ 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+
+"$prog" >out.txt 2>err.txt &
+pid=$!
+
+wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+if [ -z "$wid" ]; then
+  echo "FAIL: no window appeared"; cat err.txt; exit 1
+fi
+sleep 1
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+
+# The picture: 4:3, centred, as large as the window allows; a window
+# position inside each editing-screen pixel.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+if [ $((WIDTH * 3)) -ge $((HEIGHT * 4)) ]; then
+  rh=$HEIGHT; rw=$((HEIGHT * 4 / 3))
+else
+  rw=$WIDTH; rh=$((WIDTH * 3 / 4))
+fi
+rx=$(((WIDTH - rw) / 2)); ry=$(((HEIGHT - rh) / 2))
+wx() { echo $((rx + ($1 * rw + 639) / 640)); }
+wy() { echo $((ry + ($1 * rh + 349) / 350)); }
+point() {
+  xdotool mousemove --window "$wid" "$(wx "$1")" "$(wy "$2")"
+  sleep 0.2
+}
+keys() {
+  xdotool key --delay 150 "$@"
+  sleep 0.5
+}
+
+# DISK, LOAD ANIM, the name, Enter.
+point 27 31
+xdotool click 1
+sleep 0.5
+keys l
+xdotool type --delay 50 "WALK.ANI"
+keys Return
+# Enter in the main window opens the editor. Loading selected every point:
+# NONE first.
+keys Return
+keys n
+
+# Alt held: press at coordinate (-70, -20) (screen 180, 177), drag to
+# (-30, 20) (screen 260, 257), let go of the button, then of Alt.
+point 180 177
+xdotool keydown Alt_L
+sleep 0.3
+xdotool mousedown 1
+sleep 0.2
+for x in 200 220 240 260; do
+  point "$x" $((177 + (x - 180)))
+done
+xdotool mouseup 1
+sleep 0.3
+xdotool keyup Alt_L
+sleep 0.5
+xdotool key --window "$wid" F12
+sleep 0.5
+
+# The Move tool: press anywhere in the view, 20 pixels right, click.
+keys m
+point 300 300
+xdotool click 1
+sleep 0.3
+point 310 300
+point 320 300
+xdotool click 1
+sleep 0.5
+xdotool key --window "$wid" F12
+sleep 0.5
+
+# RETURN (Enter); DISK, SAVE ANIM as OUT.ANI; close the menu; quit.
+keys Return
+point 27 31
+xdotool click 1
+sleep 0.5
+keys s
+for _ in $(seq 12); do xdotool key BackSpace; done
+xdotool type --delay 50 "OUT.ANI"
+keys Return
+keys Escape
+keys Escape
+keys y
+
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "FAIL: kinora is still running after the quit was confirmed"; exit 1
+fi
+wait "$pid"
+code=$?
+pid=""
+
+status=0
+[ "$code" -eq 0 ] || { echo "FAIL: exit code $code"; status=1; }
+[ -f OUT.ANI ] || { echo "FAIL: OUT.ANI was not saved"; ls -l; cat err.txt; exit 1; }
+got=$("$helper" points "$work/OUT.ANI")
+expected="1 1 -50 -10
+1 2 -30 -10
+1 3 -30 10
+1 4 -50 10
+1 5 0 -10
+1 6 20 -10
+1 7 20 10
+1 8 0 10"
+if [ "$got" != "$expected" ]; then
+  echo "FAIL: the saved points differ"
+  diff <(echo "$expected") <(echo "$got")
+  status=1
+fi
+[ "$status" -eq 0 ] && echo "the band selected the left square and Move took it 10 units right"
+exit "$status"
