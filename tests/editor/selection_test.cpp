@@ -145,6 +145,27 @@ TEST_F(SelectionTest, TheBandIsDrawnWhileTheKeyIsHeld) {
     EXPECT_EQ(Selection(), (std::vector<uint8_t>{0, 0, 0}));
 }
 
+// While a band runs the pointer stays in the view (rows 92 to 348): a band
+// dragged up past the toolbar ends at row 92. Afterwards the pointer may go
+// anywhere but the last row.
+TEST_F(SelectionTest, ABandKeepsThePointerInTheView) {
+    // Row 92 is y = -63: the point at y = -80 lies beyond it.
+    LoadTestAnimation(ShapesAnim({Shape{{{-5, -30}, {-5, -80}, {30, 0}}}}));
+    pc::Input().At(0).Shift(pc::kShiftAlt);
+    PressAt(300, 200);
+    FromNow(10).Move(320, 20).After(20).Shift(0);
+    BandSelect();
+    EXPECT_EQ(Selection(), (std::vector<uint8_t>{1, 0, 0}));
+    int16_t x, y;
+    uint16_t buttons;
+    for (int16_t row : {20, 349}) {
+        FromNow(10).Move(330, row);
+        pc::AdvanceMs(30);
+        pc::MouseState(x, y, buttons);
+        EXPECT_EQ(y, row == 349 ? 348 : 20);
+    }
+}
+
 TEST_F(SelectionTest, AllNoneAndStoredSelections) {
     LoadTestAnimation(ShapesAnim({Shape{{{0, 0}, {10, 0}, {0, 10}}}, Shape{{{20, 0}, {30, 0}, {20, 10}}}}));
     SelectAll();
