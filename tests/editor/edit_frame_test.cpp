@@ -131,8 +131,7 @@ TEST_F(EditFrameTest, WhatIsOffInTheBuilderAndWithNothingLoaded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StartFresh();
-        OpenEditingScreen();
+        Restart();
         if (c.loaded) Load();
         OpenEditor(c.title);
         for (int id = 1; id <= 20; ++id) {
@@ -144,7 +143,6 @@ TEST_F(EditFrameTest, WhatIsOffInTheBuilderAndWithNothingLoaded) {
             EXPECT_EQ(CountInView(0), 640 * (350 - PreviewTop));
         }
         CloseEditor();
-        CloseScreen();
     }
 }
 
@@ -179,8 +177,7 @@ TEST_F(EditFrameTest, KeysOfTheLoop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (uint8_t leave : {uint8_t(13), uint8_t(27), uint8_t('r')}) {
-            StartFresh();
-            OpenEditingScreen();
+            Restart();
             Load();
             std::fill(StoredSelection[3], StoredSelection[3] + 11, 0);
             StoredSelection[3][4] = StoredSelection[3][7] = 1;
@@ -202,7 +199,6 @@ TEST_F(EditFrameTest, KeysOfTheLoop) {
             EXPECT_EQ(PendingZoom, c.pending);
             EXPECT_EQ(Selection(), c.selection);
             ExpectAllInputUsed();
-            CloseScreen();
         }
     }
 }
@@ -300,8 +296,7 @@ TEST_F(EditFrameTest, PressesInTheViewWithModifiers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StartFresh();
-        OpenEditingScreen();
+        Restart();
         Load();
         if (c.shift == pc::kShiftCtrl || c.tool != 0) SelectAll();
         // Press at (-61, -11) in coordinates, i.e. screen (198, 195); a band
@@ -315,7 +310,6 @@ TEST_F(EditFrameTest, PressesInTheViewWithModifiers) {
         EXPECT_EQ(Selection(), c.selection);
         EXPECT_EQ(Points()[0].X, c.firstX);
         ExpectAllInputUsed();
-        CloseScreen();
     }
 }
 

@@ -81,6 +81,14 @@ protected:
         OpenEditingScreen();
     }
 
+    // A new start within a test (a case of a table): what the last case
+    // left is released first.
+    static void Restart() {
+        EndFresh();
+        StartFresh();
+        OpenEditingScreen();
+    }
+
     // The pointer at (x, y) and a press there as WaitEvent reports it: the
     // press counted off, MouseX, MouseY at it. The operation under test then
     // runs from this press.

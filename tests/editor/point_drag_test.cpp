@@ -34,8 +34,7 @@ TEST_F(PointDragTest, ThePointKeepsItsOffsetFromThePointer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StartFresh();
-        OpenEditingScreen();
+        Restart();
         Load();
         ZoomLevel = c.level;
         ZoomShift = uint8_t(c.level + 1);
@@ -50,7 +49,6 @@ TEST_F(PointDragTest, ThePointKeepsItsOffsetFromThePointer) {
         EXPECT_EQ(Points(), expected);
         EXPECT_EQ(UndoPoints(), before);
         ExpectAllInputUsed();
-        CloseScreen();
     }
 }
 

@@ -96,8 +96,7 @@ TEST_F(SelectionTest, BandBounds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StartFresh();
-        OpenEditingScreen();
+        Restart();
         LoadTestAnimation(ShapesAnim(shapes));
         const uint8_t value = c.key == pc::kShiftAlt ? 1 : 0;
         std::fill(Selected, Selected + Header.CoordCount, uint8_t(1 - value));
@@ -118,7 +117,6 @@ TEST_F(SelectionTest, BandBounds) {
         int16_t count, x, y;
         pc::MousePressInfo(0, count, x, y);
         EXPECT_EQ(count, 0);
-        CloseScreen();
     }
 }
 

@@ -65,8 +65,7 @@ TEST_F(TransformTest, WorkedExamplesOfEveryFormula) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StartFresh();
-        OpenEditingScreen();
+        Restart();
         ZoomLevel = c.zoom;
         ZoomShift = static_cast<uint8_t>(c.zoom + 1);
         const int32_t ctrX = ViewToCoordX(c.sx), ctrY = ViewToCoordY(c.sy);
@@ -80,7 +79,6 @@ TEST_F(TransformTest, WorkedExamplesOfEveryFormula) {
         EXPECT_EQ(Points(), expected);
         EXPECT_EQ(UndoPoints(), before);
         ExpectAllInputUsed();
-        CloseScreen();
     }
 }
 
@@ -147,8 +145,7 @@ TEST_F(TransformTest, ARightClickLeavesThePointsAndTheUndoCopyEqual) {
     for (Tool tool : {Tool::Move, Tool::RotateZ, Tool::RotateX, Tool::RotateY, Tool::Scale, Tool::ScaleX,
                       Tool::ScaleY}) {
         SCOPED_TRACE(static_cast<int>(tool));
-        StartFresh();
-        OpenEditingScreen();
+        Restart();
         LoadPoint({30, 20});
         // An earlier edit to undo.
         CurrentCoords[1].X = -99;
@@ -160,7 +157,6 @@ TEST_F(TransformTest, ARightClickLeavesThePointsAndTheUndoCopyEqual) {
         // The earlier undo state is gone: the copy holds the same points.
         EXPECT_EQ(UndoPoints(), before);
         EXPECT_EQ(CountInView(TransformBandColour), 0);
-        CloseScreen();
     }
 }
 
@@ -193,23 +189,20 @@ TEST_F(TransformTest, PerspectiveWithoutAPlaceChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StartFresh();
-        OpenEditingScreen();
+        Restart();
         LoadPoint(c.point);
         const std::vector<Coord> before = Points();
         PressAt(0, 217);
         FromNow(20).Move(static_cast<int16_t>(c.cx), 217);
         EXPECT_THROW(RunTool(c.tool), pc::ScriptExhausted);
         EXPECT_EQ(CountInView(TransformBandColour), 0) << "band drawn";
-        StartFresh();
-        OpenEditingScreen();
+        Restart();
         LoadPoint(c.point);
         PressAt(0, 217);
         ThenClickAt(c.cx, 217);
         RunTool(c.tool);
         EXPECT_EQ(Points(), before);
         ExpectAllInputUsed();
-        CloseScreen();
     }
 }
 

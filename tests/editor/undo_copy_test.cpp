@@ -39,8 +39,7 @@ TEST_F(UndoTest, UndoAfterEveryToolRestoresAndRedoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StartFresh();
-        OpenEditingScreen();
+        Restart();
         Load();
         Select({1, 3});
         const std::vector<Coord> before = Points();
@@ -53,7 +52,6 @@ TEST_F(UndoTest, UndoAfterEveryToolRestoresAndRedoes) {
         EXPECT_EQ(Points(), before);
         UndoEdit();
         EXPECT_EQ(Points(), edited);
-        CloseScreen();
     }
 }
 
@@ -117,8 +115,7 @@ TEST_F(UndoTest, CopyRefusals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StartFresh();
-        OpenEditingScreen();
+        Restart();
         LoadTestAnimation(ShapesAnim({Shape{{{-20, -10}, {20, -10}, {20, 10}}}}, c.frames, 100, 0));
         if (c.frames > 1) NextEditFrame();
         if (c.selected) SelectAll();
@@ -136,7 +133,6 @@ TEST_F(UndoTest, CopyRefusals) {
         EXPECT_EQ(Points(), before);
         EXPECT_EQ(UndoPoints(), undo);
         ExpectAllInputUsed();
-        CloseScreen();
     }
 }
 

@@ -34,8 +34,7 @@ TEST_F(ZoomTest, APlacedZoomCentresOnThePointUnderThePointer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
-        StartFresh();
-        OpenEditingScreen();
+        Restart();
         Load();
         PendingZoom = c.pending;
         PointerAt(400, 200);
@@ -47,7 +46,6 @@ TEST_F(ZoomTest, APlacedZoomCentresOnThePointUnderThePointer) {
         EXPECT_EQ(ViewCenterX, c.cx);
         EXPECT_EQ(ViewCenterY, c.cy);
         ExpectAllInputUsed();
-        CloseScreen();
     }
 }
 
@@ -68,8 +66,7 @@ TEST_F(ZoomTest, TheZoomRectangleFollowsThePointerAndARightClickAbandonsIt) {
     EXPECT_GT(onLeft, 50);
     EXPECT_EQ(onOldLeft, 0);
 
-    StartFresh();
-    OpenEditingScreen();
+    Restart();
     Load();
     DrawEditView();
     const std::vector<uint8_t> view = ViewPixels();
@@ -102,8 +99,7 @@ TEST_F(ZoomTest, F4ZoomsOntoTheSelection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StartFresh();
-        OpenEditingScreen();
+        Restart();
         std::vector<Coord> points = c.selected;
         while (points.size() < 3) points.push_back(Coord{1, 1});
         LoadTestAnimation(ShapesAnim({Shape{points}}));
@@ -118,7 +114,6 @@ TEST_F(ZoomTest, F4ZoomsOntoTheSelection) {
         EXPECT_EQ(ZoomShift, c.level + 1);
         EXPECT_EQ(ViewCenterX, c.cx);
         EXPECT_EQ(ViewCenterY, c.cy);
-        CloseScreen();
     }
 }
 
