@@ -89,6 +89,16 @@ sleep 0.2
 for x in 200 220 240 260; do
   point "$x" $((177 + (x - 180)))
 done
+# The band waits for the pointer or for Alt without burning the processor:
+# well under a quarter of a core while both stay still for 2 s.
+ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+hz=$(getconf CLK_TCK)
+sleep 0.3
+before=$(ticks)
+sleep 2
+used=$(($(ticks) - before))
+echo "CPU while a band waits for 2 s: $used ticks of 1/$hz s"
+[ $((used * 4)) -lt $((2 * hz)) ] || { echo "FAIL: the band loop used too much CPU"; cpu_fail=1; }
 xdotool mouseup 1
 sleep 0.3
 xdotool keyup Alt_L
@@ -133,6 +143,7 @@ code=$?
 pid=""
 
 status=0
+[ "${cpu_fail:-0}" -eq 0 ] || status=1
 [ "$code" -eq 0 ] || { echo "FAIL: exit code $code"; status=1; }
 [ -f OUT.ANI ] || { echo "FAIL: OUT.ANI was not saved"; ls -l; cat err.txt; exit 1; }
 got=$("$helper" points "$work/OUT.ANI")
