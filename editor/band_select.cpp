@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "document/anim_model.h"
-#include "document/frame_preview.h"
 #include "editor/drag_input.h"
 #include "editor/view_draw.h"
 #include "editor/view_state.h"

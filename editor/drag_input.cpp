@@ -1,7 +1,7 @@
 // Mouse services for the editor's drags, through the mouse driver.
 #include "editor/drag_input.h"
 
-#include "document/frame_preview.h"
+#include "gui/vga_helpers.h"
 #include "gui/screen.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"

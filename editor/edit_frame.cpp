@@ -7,7 +7,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/object_lists.h"
 #include "document/anim_model.h"
-#include "document/frame_preview.h"
+#include "gui/vga_helpers.h"
 #include "editor/band_select.h"
 #include "editor/edit_controls.h"
 #include "editor/frame_moves.h"

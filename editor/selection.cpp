@@ -7,7 +7,7 @@
 
 #include "document/anim_model.h"
 #include "document/arrays.h"
-#include "document/frame_preview.h"
+#include "gui/vga_helpers.h"
 #include "editor/drag_input.h"
 #include "editor/face_runs.h"
 #include "editor/view_draw.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "document/frame_preview.h"
+#include "gui/vga_helpers.h"
 
 uint8_t ZoomLevel = 0;
 uint8_t ZoomShift = 1;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "document/anim_model.h"
-#include "document/frame_preview.h"
 #include "editor/drag_input.h"
 #include "editor/edit_controls.h"
 #include "editor/edit_frame.h"

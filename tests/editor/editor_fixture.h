@@ -10,7 +10,7 @@
 
 #include "document/anim_model.h"
 #include "document/arrays.h"
-#include "document/frame_preview.h"
+#include "gui/vga_helpers.h"
 #include "editor/view_state.h"
 #include "gui/screen.h"
 #include "gui/window.h"

@@ -145,8 +145,8 @@ TEST_F(ViewTest, NothingLoadedClearsTheView) {
 TEST_F(ViewTest, FarPointsAreDrawnWhereTheyAreNotWrappedIntoView) {
     // At "*4" around (0, 0) a point at X = 32767 maps to column 262456;
     // wrapped to 16 bits it would land on column 312. Its face runs from
-    // far right back to (0, 2): a line that leaves the screen at the
-    // right, never at column 312.
+    // far right to (0, 2) and (0, 3): lines that leave the screen at the
+    // right, never a cross or a corner at column 312.
     LoadTestAnimation(ShapesAnim({Shape{{{32767, 0}, {0, 2}, {0, 3}}}}));
     SelectAll();
     Zoom(2, 0, 0);
@@ -154,12 +154,16 @@ TEST_F(ViewTest, FarPointsAreDrawnWhereTheyAreNotWrappedIntoView) {
     Snap("far_point");
     EXPECT_EQ(NearestPoint(312, 217), 0);
     for (int y = 210; y <= 224; ++y) EXPECT_NE(pc::ScreenPixel(312, y), SelectedCrossColour) << y;
-    // The edge from (0, 2) toward the far point is almost level: it passes
-    // the right screen edge close to the row of (0, 2).
-    int lastRow = -1;
-    for (int y = 92; y < 350; ++y)
-        if (pc::ScreenPixel(639, y) == MarkedFaceColour) lastRow = y;
-    EXPECT_NEAR(lastRow, ScreenY(2), 2);
+    // The two edges from (0, 2) and (0, 3) toward the far point are almost
+    // level: they leave the screen on the right close to those rows.
+    int firstRow = -1, lastRow = -1;
+    for (int y = 92; y < 350; ++y) {
+        if (pc::ScreenPixel(639, y) != MarkedFaceColour) continue;
+        if (firstRow < 0) firstRow = y;
+        lastRow = y;
+    }
+    EXPECT_NEAR(firstRow, ScreenY(2), 1);
+    EXPECT_NEAR(lastRow, ScreenY(3), 1);
 }
 
 // A face whose run of points reaches past the frame's points (which the
