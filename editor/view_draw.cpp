@@ -39,10 +39,7 @@ void DrawCross(const Coord& c) {
 
 }  // namespace
 
-gfx::Point ViewPoint(int32_t x, int32_t y) {
-    using Unit = decltype(gfx::Point::x);
-    return gfx::Point{static_cast<Unit>(x), static_cast<Unit>(y)};
-}
+gfx::Point ViewPoint(int32_t x, int32_t y) { return gfx::Point{x, y}; }
 
 FaceClass ClassifyFace(int f) {
     const FaceEntry& face = FaceTable[f - 1];

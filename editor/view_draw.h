@@ -32,5 +32,6 @@ void DrawEditView();
 void DrawXorQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
                  int32_t y4, uint8_t colour);
 
-// A corner for the graphics library from a 32-bit view position.
+// A corner for the graphics library at a view position: any 32-bit value,
+// drawn where it is and clipped to the view.
 gfx::Point ViewPoint(int32_t x, int32_t y);
