@@ -17,16 +17,14 @@ prog="$1"
 helper="$2"
 output="$3"
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "SKIPPED: DISPLAY is not set; run this test under an X server (xvfb-run -a ctest)."
-  exit 77
-fi
-command -v xdotool >/dev/null || { echo "SKIPPED: xdotool is not installed."; exit 77; }
-
+# The skip without an X server, fail and report, the picture's mapping.
+. "$(dirname "$0")/demo_lib.sh"
 rm -rf "$output"
 mkdir -p "$output"
 work=$(mktemp -d /tmp/keXXXXX)
 cd "$work" || exit 1
+log="$work/out.txt"
+err="$work/err.txt"
 "$helper" write "$work/WALK.ANI" || { echo "FAIL: could not write the animation"; exit 1; }
 
 pid=""
@@ -47,17 +45,7 @@ fi
 sleep 1
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
 
-# The picture: 4:3, centred, as large as the window allows; a window
-# position inside each editing-screen pixel.
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-if [ $((WIDTH * 3)) -ge $((HEIGHT * 4)) ]; then
-  rh=$HEIGHT; rw=$((HEIGHT * 4 / 3))
-else
-  rw=$WIDTH; rh=$((WIDTH * 3 / 4))
-fi
-rx=$(((WIDTH - rw) / 2)); ry=$(((HEIGHT - rh) / 2))
-wx() { echo $((rx + ($1 * rw + 639) / 640)); }
-wy() { echo $((ry + ($1 * rh + 349) / 350)); }
+picture
 point() {
   xdotool mousemove --window "$wid" "$(wx "$1")" "$(wy "$2")"
   sleep 0.2
@@ -98,7 +86,7 @@ before=$(ticks)
 sleep 2
 used=$(($(ticks) - before))
 echo "CPU while a band waits for 2 s: $used ticks of 1/$hz s"
-[ $((used * 4)) -lt $((2 * hz)) ] || { echo "FAIL: the band loop used too much CPU"; cpu_fail=1; }
+[ $((used * 4)) -lt $((2 * hz)) ] || fail "the band loop used too much CPU"
 xdotool mouseup 1
 sleep 0.3
 xdotool keyup Alt_L
@@ -136,18 +124,21 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 if kill -0 "$pid" 2>/dev/null; then
-  echo "FAIL: kinora is still running after the quit was confirmed"; exit 1
+  fail "kinora is still running after the quit was confirmed"
+  report ""
+  exit 1
 fi
 wait "$pid"
 code=$?
 pid=""
 
-status=0
-[ "${cpu_fail:-0}" -eq 0 ] || status=1
-[ "$code" -eq 0 ] || { echo "FAIL: exit code $code"; status=1; }
-[ -f OUT.ANI ] || { echo "FAIL: OUT.ANI was not saved"; ls -l; cat err.txt; exit 1; }
-got=$("$helper" points "$work/OUT.ANI")
-expected="1 1 -50 -10
+[ "$code" -eq 0 ] || fail "exit code $code"
+if [ ! -f OUT.ANI ]; then
+  fail "OUT.ANI was not saved"
+  ls -l
+else
+  got=$("$helper" points "$work/OUT.ANI")
+  expected="1 1 -50 -10
 1 2 -30 -10
 1 3 -30 10
 1 4 -50 10
@@ -155,10 +146,9 @@ expected="1 1 -50 -10
 1 6 20 -10
 1 7 20 10
 1 8 0 10"
-if [ "$got" != "$expected" ]; then
-  echo "FAIL: the saved points differ"
-  diff <(echo "$expected") <(echo "$got")
-  status=1
+  if [ "$got" != "$expected" ]; then
+    fail "the saved points differ"
+    diff <(echo "$expected") <(echo "$got")
+  fi
 fi
-[ "$status" -eq 0 ] && echo "the band selected the left square and Move took it 10 units right"
-exit "$status"
+report "the band selected the left square and Move took it 10 units right"
