@@ -21,6 +21,7 @@
 #include "editor/zoom_pan.h"
 #include "gui/control_names.h"
 #include "gui/events.h"
+#include "gui/keys.h"
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "platform/keyboard.h"
@@ -28,9 +29,6 @@
 Window* EditWindow = nullptr;
 
 namespace {
-
-constexpr uint8_t KeyEnter = 13;
-constexpr uint8_t KeyEscape = 27;
 
 using EC = EditControl;
 
@@ -188,13 +186,14 @@ void OnExtendedKey(uint8_t scan) {
 
 void OnKey(bool& leave) {
     const uint8_t key = Gui->lastKey;
-    if (key == 0) {
-        // An extended key: its second code is waiting and is this loop's.
-        Gui->lastKey = pc::ReadKey();
+    if (key == KeyExtended) {
+        // This loop acts on extended keys: their scan code comes with the
+        // event and takes the place of the 0.
+        Gui->lastKey = TakeExtendedKey();
         OnExtendedKey(Gui->lastKey);
     } else if (key >= '1' && key <= '6') {
         RecallSelection(key - '0');
-    } else if (key == KeyEnter || key == KeyEscape) {
+    } else if (key == KeyEnter || key == KeyEsc) {
         leave = true;
     } else if (key == '+') {
         NextEditFrame();

@@ -170,9 +170,10 @@ TEST_F(EditFrameTest, KeysOfTheLoop) {
         {"F4 without a selection", {{0, pc::kScanF4}}, 1, 0, 0, none},
         {"3 then F4: the two points of the selection", {{'3', 0}, {0, pc::kScanF4}}, 1, 2, 0, stored3},
         {"cursor keys alone do nothing unzoomed", {{0, pc::kScanLeft}, {0, pc::kScanDown}}, 1, 0, 0, none},
-        // The second code of an extended key is no character: F4's 62 is
-        // not ">", cursor down's 80 is not "P".
         {"A as a hot key selects all", {{'a', 0}}, 1, 0, 0, std::vector<uint8_t>(11, 1)},
+        // The scan code of an extended key is no character: Delete's 83 is
+        // not "S" (SELECT would open its dialog), Insert's 82 not "R".
+        {"Delete and Insert do nothing", {{0, pc::kScanDelete}, {0, pc::kScanInsert}}, 1, 0, 0, none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,6 +199,7 @@ TEST_F(EditFrameTest, KeysOfTheLoop) {
             EXPECT_EQ(ZoomLevel, c.zoom);
             EXPECT_EQ(PendingZoom, c.pending);
             EXPECT_EQ(Selection(), c.selection);
+            EXPECT_TRUE(ShownDialogs().empty());
             ExpectAllInputUsed();
         }
     }
