@@ -8,14 +8,14 @@ enum class EditControl : int16_t {
     Select,
     All,
     None,
-    ZoomNo,      // the zoom group: "NO", "ZOOM*2", "*4"
+    ZoomNo,  // the zoom group: "NO", "ZOOM*2", "*4"
     Zoom2,
     Zoom4,
     AnimPos,
-    ToolFrame,   // the sunken frame behind the tool row
+    ToolFrame,  // the sunken frame behind the tool row
     Copy,
     Undo,
-    ToolEdit,    // the tool group: drag one point ...
+    ToolEdit,  // the tool group: drag one point ...
     ToolMove,
     ToolRotateZ,
     ToolRotateX,

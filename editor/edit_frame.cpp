@@ -128,23 +128,23 @@ void AskFramePosition() {
 void OnActivated(bool& leave) {
     bool changed = false;
     switch (ControlName<EC>(Gui->currentControl)) {
-        case EC::Return: leave = true; break;
-        case EC::View:
-            SelectOne(changed);
-            // The list may have changed what is shown in a pass before the
-            // last one, which the flag does not tell: always redraw.
-            DrawEditView();
-            break;
-        case EC::Select:
-            SelectObjects(changed);
-            if (changed) DrawEditView();
-            break;
-        case EC::All: SelectAll(); break;
-        case EC::None: SelectNone(); break;
-        case EC::AnimPos: AskFramePosition(); break;
-        case EC::Copy: CopyPointsFromFrame(); break;
-        case EC::Undo: UndoEdit(); break;
-        default: break;
+    case EC::Return: leave = true; break;
+    case EC::View:
+        SelectOne(changed);
+        // The list may have changed what is shown in a pass before the
+        // last one, which the flag does not tell: always redraw.
+        DrawEditView();
+        break;
+    case EC::Select:
+        SelectObjects(changed);
+        if (changed) DrawEditView();
+        break;
+    case EC::All: SelectAll(); break;
+    case EC::None: SelectNone(); break;
+    case EC::AnimPos: AskFramePosition(); break;
+    case EC::Copy: CopyPointsFromFrame(); break;
+    case EC::Undo: UndoEdit(); break;
+    default: break;
     }
 }
 
@@ -155,32 +155,32 @@ void ArmZoom(uint8_t level) {
 
 void OnToggled() {
     switch (ControlName<EC>(Gui->currentControl)) {
-        case EC::ZoomNo: ZoomOff(); break;
-        case EC::Zoom2: ArmZoom(1); break;
-        case EC::Zoom4: ArmZoom(2); break;
-        default: break;  // the tools are read from their toggles at the press
+    case EC::ZoomNo: ZoomOff(); break;
+    case EC::Zoom2: ArmZoom(1); break;
+    case EC::Zoom4: ArmZoom(2); break;
+    default: break;  // the tools are read from their toggles at the press
     }
 }
 
 void OnExtendedKey(uint8_t scan) {
     switch (scan) {
-        case pc::kScanUp:
-        case pc::kScanLeft:
-        case pc::kScanRight:
-        case pc::kScanDown: PanView(scan); break;
-        case pc::kScanF1: ZoomOff(); break;
-        case pc::kScanF2:
-            ArmZoom(1);
-            ShowZoomToggles(1, true);
-            break;
-        case pc::kScanF3:
-            ArmZoom(2);
-            ShowZoomToggles(2, true);
-            break;
-        case pc::kScanF4:
-            if (AnimLoaded) ZoomToSelection();
-            break;
-        default: break;
+    case pc::kScanUp:
+    case pc::kScanLeft:
+    case pc::kScanRight:
+    case pc::kScanDown: PanView(scan); break;
+    case pc::kScanF1: ZoomOff(); break;
+    case pc::kScanF2:
+        ArmZoom(1);
+        ShowZoomToggles(1, true);
+        break;
+    case pc::kScanF3:
+        ArmZoom(2);
+        ShowZoomToggles(2, true);
+        break;
+    case pc::kScanF4:
+        if (AnimLoaded) ZoomToSelection();
+        break;
+    default: break;
     }
 }
 
@@ -212,14 +212,14 @@ void EditFrame(const std::string& title) {
     bool leave = false;
     while (!leave) {
         switch (WaitEvent()) {
-            case Activated: OnActivated(leave); break;
-            case Toggled: OnToggled(); break;
-            case ClickOutside: PressInView(); break;
-            case MouseMove:
-                if (PendingZoom != 0 && MouseY > PreviewTop) PlaceZoom();
-                break;
-            case KeyPress: OnKey(leave); break;
-            default: break;
+        case Activated: OnActivated(leave); break;
+        case Toggled: OnToggled(); break;
+        case ClickOutside: PressInView(); break;
+        case MouseMove:
+            if (PendingZoom != 0 && MouseY > PreviewTop) PlaceZoom();
+            break;
+        case KeyPress: OnKey(leave); break;
+        default: break;
         }
     }
     CloseWindow(EditWindow);

@@ -60,9 +60,7 @@ int16_t NearestPointWithin(int32_t px, int32_t py, int32_t radius, bool selected
     return bestDistance <= int64_t(radius) * radius ? best : 0;
 }
 
-int16_t NearestPoint(int32_t px, int32_t py) {
-    return NearestPointWithin(px, py, PickRadius(FacePickRadius), false);
-}
+int16_t NearestPoint(int32_t px, int32_t py) { return NearestPointWithin(px, py, PickRadius(FacePickRadius), false); }
 
 void ToggleFaceSelection() {
     if (!HavePoints()) return;

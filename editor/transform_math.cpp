@@ -77,27 +77,27 @@ bool TransformPoint(const PointTransform& t, int64_t x, int64_t y, int64_t& nx, 
     const double s = t.sine, c = t.cosine;
     int64_t tx = 0, ty = 0;
     switch (t.axis) {
-        case AxisY: {
-            // Points right of the centre come nearer for a positive angle.
-            const int64_t d = RoundHalfAway(-double(rx) * s) + ViewerDistance;
-            if (d <= 0) return false;
-            tx = Div(RoundHalfAway(double(rx) * c) * ViewerDistance, d);
-            ty = Div(ry * ViewerDistance, d);
-            break;
-        }
-        case AxisX: {
-            // Points above the centre come nearer for a positive angle.
-            const int64_t d = RoundHalfAway(double(ry) * s) + ViewerDistance;
-            if (d <= 0) return false;
-            tx = Div(rx * ViewerDistance, d);
-            ty = Div(RoundHalfAway(double(ry) * c) * ViewerDistance, d);
-            break;
-        }
-        default:
-            // Clockwise on the screen for a positive angle (y grows down).
-            tx = RoundHalfAway(double(rx) * c - double(ry) * s);
-            ty = RoundHalfAway(double(rx) * s + double(ry) * c);
-            break;
+    case AxisY: {
+        // Points right of the centre come nearer for a positive angle.
+        const int64_t d = RoundHalfAway(-double(rx) * s) + ViewerDistance;
+        if (d <= 0) return false;
+        tx = Div(RoundHalfAway(double(rx) * c) * ViewerDistance, d);
+        ty = Div(ry * ViewerDistance, d);
+        break;
+    }
+    case AxisX: {
+        // Points above the centre come nearer for a positive angle.
+        const int64_t d = RoundHalfAway(double(ry) * s) + ViewerDistance;
+        if (d <= 0) return false;
+        tx = Div(rx * ViewerDistance, d);
+        ty = Div(RoundHalfAway(double(ry) * c) * ViewerDistance, d);
+        break;
+    }
+    default:
+        // Clockwise on the screen for a positive angle (y grows down).
+        tx = RoundHalfAway(double(rx) * c - double(ry) * s);
+        ty = RoundHalfAway(double(rx) * s + double(ry) * c);
+        break;
     }
     nx = tx + t.centreX;
     ny = ty + t.centreY;

@@ -25,10 +25,10 @@ enum class TransformKind : uint8_t { Move, Rotate, Scale };
 
 struct PointTransform {
     TransformKind kind = TransformKind::Move;
-    int64_t dx = 0, dy = 0;            // Move, in units
-    uint8_t axis = AxisZ;              // Rotate
+    int64_t dx = 0, dy = 0;  // Move, in units
+    uint8_t axis = AxisZ;    // Rotate
     double sine = 0, cosine = 1;
-    double factor = 1;                 // Scale
+    double factor = 1;  // Scale
     bool alongX = true, alongY = true;
     int64_t centreX = 0, centreY = 0;  // Rotate and Scale
 };

@@ -68,8 +68,8 @@ void EndDrag() {
 
 }  // namespace
 
-bool MovePreview(int32_t sx, int32_t sy, int32_t cx, int32_t cy, int32_t minX, int32_t minY, int32_t maxX,
-                 int32_t maxY, Quad& corners) {
+bool MovePreview(int32_t sx, int32_t sy, int32_t cx, int32_t cy, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY,
+                 Quad& corners) {
     return PreviewBox(MoveTransform(sx, sy, cx, cy), minX, minY, maxX, maxY, corners);
 }
 

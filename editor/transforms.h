@@ -39,8 +39,8 @@ void RotateSelection(uint8_t axis);
 void ScaleSelection(bool alongX, bool alongY);
 
 // The previews and changes of the tools, for the driver and for tests.
-bool MovePreview(int32_t sx, int32_t sy, int32_t cx, int32_t cy, int32_t minX, int32_t minY, int32_t maxX,
-                 int32_t maxY, Quad& corners);
+bool MovePreview(int32_t sx, int32_t sy, int32_t cx, int32_t cy, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY,
+                 Quad& corners);
 bool MoveApply(int32_t sx, int32_t sy, int32_t cx, int32_t cy);
 bool RotatePreview(int32_t sx, int32_t sy, int32_t cx, int32_t cy, int32_t minX, int32_t minY, int32_t maxX,
                    int32_t maxY, Quad& corners);

@@ -93,8 +93,8 @@ void DrawEditView() {
     FlushKeyboard();
 }
 
-void DrawXorQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
-                 int32_t y4, uint8_t colour) {
+void DrawXorQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4,
+                 uint8_t colour) {
     const gfx::Point quad[5] = {ViewPoint(x1, y1), ViewPoint(x2, y2), ViewPoint(x3, y3), ViewPoint(x4, y4),
                                 ViewPoint(x1, y1)};
     HideMouse();

@@ -29,8 +29,8 @@ void DrawEditView();
 // The closed quadrilateral through four view positions in XOR mode with
 // the dotted line style; drawing it again removes it. Leaves copy mode set
 // and the dotted style on.
-void DrawXorQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
-                 int32_t y4, uint8_t colour);
+void DrawXorQuad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4,
+                 uint8_t colour);
 
 // A corner for the graphics library at a view position: any 32-bit value,
 // drawn where it is and clipped to the view.

@@ -17,8 +17,8 @@ namespace {
 // Values beyond 32 bits only come from previews of transforms that will
 // not be applied; they are far off the screen either way.
 int32_t Saturate(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int64_t Scaled(int64_t units) { return units * (int64_t(1) << ZoomShift); }
@@ -32,9 +32,7 @@ int32_t CoordToViewX(int32_t x) { return Saturate(Scaled(int64_t(x) - ViewCenter
 
 int32_t CoordToViewY(int32_t y) { return Saturate(Scaled(int64_t(y) - ViewCenterY) + ViewCenterRow); }
 
-int32_t ViewToCoordX(int32_t column) {
-    return Saturate(Unscaled(int64_t(column) - ViewCenterColumn) + ViewCenterX);
-}
+int32_t ViewToCoordX(int32_t column) { return Saturate(Unscaled(int64_t(column) - ViewCenterColumn) + ViewCenterX); }
 
 int32_t ViewToCoordY(int32_t row) {
     return Saturate(Unscaled(int64_t(row) - ViewCenterRow - PreviewTop) + ViewCenterY);

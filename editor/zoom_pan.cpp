@@ -31,8 +31,8 @@ ZoomFrame FrameAround(int32_t mx, int32_t my) {
 }
 
 void DrawZoomFrame(const ZoomFrame& f) {
-    DrawXorQuad(f.x1, f.y1 - PreviewTop, f.x2, f.y1 - PreviewTop, f.x2, f.y2 - PreviewTop, f.x1,
-                f.y2 - PreviewTop, kZoomFrameColour);
+    DrawXorQuad(f.x1, f.y1 - PreviewTop, f.x2, f.y1 - PreviewTop, f.x2, f.y2 - PreviewTop, f.x1, f.y2 - PreviewTop,
+                kZoomFrameColour);
 }
 
 }  // namespace
@@ -143,23 +143,23 @@ void PanView(uint8_t scan) {
     int16_t& cx = ViewCenterX;
     int16_t& cy = ViewCenterY;
     switch (scan) {
-        case pc::kScanLeft:
-            if (cx <= bx - 160) return;
-            cx = static_cast<int16_t>(cx - 10);
-            break;
-        case pc::kScanRight:
-            if (cx >= 160 - bx) return;
-            cx = static_cast<int16_t>(cx + 10);
-            break;
-        case pc::kScanUp:
-            if (cy <= by - 65) return;
-            cy = static_cast<int16_t>(cy - 10);
-            break;
-        case pc::kScanDown:
-            if (cy >= 65 - by) return;
-            cy = static_cast<int16_t>(cy + 10);
-            break;
-        default: return;
+    case pc::kScanLeft:
+        if (cx <= bx - 160) return;
+        cx = static_cast<int16_t>(cx - 10);
+        break;
+    case pc::kScanRight:
+        if (cx >= 160 - bx) return;
+        cx = static_cast<int16_t>(cx + 10);
+        break;
+    case pc::kScanUp:
+        if (cy <= by - 65) return;
+        cy = static_cast<int16_t>(cy - 10);
+        break;
+    case pc::kScanDown:
+        if (cy >= 65 - by) return;
+        cy = static_cast<int16_t>(cy + 10);
+        break;
+    default: return;
     }
     DrawEditView();
 }

@@ -34,8 +34,8 @@ TEST_F(KinoraEditTest, EditAFrameReturnAndSave) {
     ASSERT_EQ(pc::DosChangeDir(dir.Dos()), 0);
     // A triangle and a square in two frames; frame 2 is 1 unit further right.
     OpenEditingScreen();
-    LoadTestAnimation(ShapesAnim({Shape{{{1, 0}, {10, 0}, {1, 10}}}, Shape{{{-80, -30}, {-60, -30}, {-60, -10}, {-80, -10}}}},
-                                 2, 1, 0));
+    LoadTestAnimation(ShapesAnim(
+        {Shape{{{1, 0}, {10, 0}, {1, 10}}}, Shape{{{-80, -30}, {-60, -30}, {-60, -10}, {-80, -10}}}}, 2, 1, 0));
     SaveAnimation(nullptr, dir.Dos("WALK.ANI"));
     FreeAnimation();
     CloseScreen();

@@ -28,10 +28,10 @@ protected:
     // Two squares and a triangle in three frames, each frame 10 units
     // further right.
     static void Load(int frames = 3) {
-        LoadTestAnimation(ShapesAnim({Shape{{{-60, -10}, {-40, -10}, {-40, 10}, {-60, 10}}},
-                                      Shape{{{0, -10}, {20, -10}, {20, 10}, {0, 10}}},
-                                      Shape{{{60, 0}, {80, 0}, {70, 20}}}},
-                                     frames, 10, 0));
+        LoadTestAnimation(
+            ShapesAnim({Shape{{{-60, -10}, {-40, -10}, {-40, 10}, {-60, 10}}},
+                        Shape{{{0, -10}, {20, -10}, {20, 10}, {0, 10}}}, Shape{{{60, 0}, {80, 0}, {70, 20}}}},
+                       frames, 10, 0));
     }
 
     // The editor as it stands when it first waits for input (the script is
@@ -122,12 +122,14 @@ TEST_F(EditFrameTest, WhatIsOffInTheBuilderAndWithNothingLoaded) {
     const std::vector<Case> cases = {
         {"kinora, loaded", "Kinora V0.9", true, {}},
         {"plexa, loaded", "Plexa V0.9", true, {EC::AnimPos, EC::Copy}},
-        {"kinora, nothing loaded", "Kinora V0.9", false,
-         {EC::View, EC::Select, EC::All, EC::None, EC::ZoomNo, EC::Zoom2, EC::Zoom4, EC::AnimPos, EC::Copy,
-          EC::Undo}},
-        {"plexa, nothing loaded", "Plexa V0.9", false,
-         {EC::View, EC::Select, EC::All, EC::None, EC::ZoomNo, EC::Zoom2, EC::Zoom4, EC::AnimPos, EC::Copy,
-          EC::Undo}},
+        {"kinora, nothing loaded",
+         "Kinora V0.9",
+         false,
+         {EC::View, EC::Select, EC::All, EC::None, EC::ZoomNo, EC::Zoom2, EC::Zoom4, EC::AnimPos, EC::Copy, EC::Undo}},
+        {"plexa, nothing loaded",
+         "Plexa V0.9",
+         false,
+         {EC::View, EC::Select, EC::All, EC::None, EC::ZoomNo, EC::Zoom2, EC::Zoom4, EC::AnimPos, EC::Copy, EC::Undo}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +152,7 @@ TEST_F(EditFrameTest, KeysOfTheLoop) {
     struct Case {
         const char* name;
         std::vector<std::pair<uint8_t, uint8_t>> keys;  // (char, scan); char 0: extended
-        int frame;                                       // current frame afterwards
+        int frame;                                      // current frame afterwards
         uint8_t zoom, pending;
         std::vector<uint8_t> selection;
     };
@@ -185,7 +187,8 @@ TEST_F(EditFrameTest, KeysOfTheLoop) {
             StoredSelectionSet[3] = true;
             pc::Script& s = FromNow(200);
             for (auto [ch, scan] : c.keys) {
-                if (ch == 0) s.Ext(scan); else s.Key(ch);
+                if (ch == 0) s.Ext(scan);
+                else s.Key(ch);
                 s.After(100);
             }
             s.Key(leave);
@@ -209,8 +212,18 @@ TEST_F(EditFrameTest, ArrowKeysPanAZoomedView) {
     Load();
     ZoomLevel = 1;
     ZoomShift = 2;
-    FromNow(200).Ext(pc::kScanLeft).After(50).Ext(pc::kScanLeft).After(50).Ext(pc::kScanDown).After(50).Ext(
-        pc::kScanUp).After(50).Ext(pc::kScanUp).After(50).Key(13);
+    FromNow(200)
+        .Ext(pc::kScanLeft)
+        .After(50)
+        .Ext(pc::kScanLeft)
+        .After(50)
+        .Ext(pc::kScanDown)
+        .After(50)
+        .Ext(pc::kScanUp)
+        .After(50)
+        .Ext(pc::kScanUp)
+        .After(50)
+        .Key(13);
     EditFrame("Kinora V0.9");
     EXPECT_EQ(ViewCenterX, -20);
     EXPECT_EQ(ViewCenterY, -10);
@@ -323,8 +336,18 @@ TEST_F(EditFrameTest, ToolsActOnThePressInTheViewOnly) {
     SelectAll();
     // Move tool; press at (300, 217), the pointer already 10 px further
     // when the tool looks, click there: 5 units.
-    FromNow(200).Key('m').After(100).Move(300, 217).Press(0).Move(310, 217).After(50).Release(0).After(100).Click(
-        310, 217).After(100).Key(13);
+    FromNow(200)
+        .Key('m')
+        .After(100)
+        .Move(300, 217)
+        .Press(0)
+        .Move(310, 217)
+        .After(50)
+        .Release(0)
+        .After(100)
+        .Click(310, 217)
+        .After(100)
+        .Key(13);
     EditFrame("Kinora V0.9");
     EXPECT_EQ(Points()[0], (Coord{-55, -10}));
 
@@ -342,8 +365,21 @@ TEST_F(EditFrameTest, ToolsActOnThePressInTheViewOnly) {
 }
 
 TEST_F(EditFrameTest, NothingLoadedThePressesDoNothing) {
-    FromNow(200).Click(300, 200).After(100).Shift(pc::kShiftAlt).Click(300, 200).After(100).Shift(0).After(100).Key(
-        'a').After(100).Ext(pc::kScanF4).After(100).Key('+').After(100).Key(13);
+    FromNow(200)
+        .Click(300, 200)
+        .After(100)
+        .Shift(pc::kShiftAlt)
+        .Click(300, 200)
+        .After(100)
+        .Shift(0)
+        .After(100)
+        .Key('a')
+        .After(100)
+        .Ext(pc::kScanF4)
+        .After(100)
+        .Key('+')
+        .After(100)
+        .Key(13);
     EditFrame("Kinora V0.9");
     EXPECT_FALSE(AnimLoaded);
     ExpectAllInputUsed();

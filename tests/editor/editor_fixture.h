@@ -33,9 +33,7 @@ namespace edtest {
 inline int ScreenX(int x) { return CoordToViewX(x); }
 inline int ScreenY(int y) { return CoordToViewY(y) + PreviewTop; }
 
-inline std::vector<Coord> Points() {
-    return std::vector<Coord>(CurrentCoords, CurrentCoords + Header.CoordCount);
-}
+inline std::vector<Coord> Points() { return std::vector<Coord>(CurrentCoords, CurrentCoords + Header.CoordCount); }
 inline std::vector<Coord> UndoPoints() { return std::vector<Coord>(UndoCoords, UndoCoords + Header.CoordCount); }
 inline std::vector<uint8_t> Selection() { return std::vector<uint8_t>(Selected, Selected + Header.CoordCount); }
 
@@ -105,8 +103,10 @@ protected:
     // Script for the drag that follows a press: the pointer moves to (x, y)
     // and the left (or right) button clicks there.
     static void ThenClickAt(int x, int y, int button = 0) {
-        FromNow(20).Move(static_cast<int16_t>(x), static_cast<int16_t>(y)).After(20).Click(
-            static_cast<int16_t>(x), static_cast<int16_t>(y), button);
+        FromNow(20)
+            .Move(static_cast<int16_t>(x), static_cast<int16_t>(y))
+            .After(20)
+            .Click(static_cast<int16_t>(x), static_cast<int16_t>(y), button);
     }
 
     static void Snap(const std::string& name) { pc::SaveScreenPng(OutputPath("editor_" + name + ".png")); }

@@ -14,7 +14,8 @@ class PointDragTest : public EditorTest {
 protected:
     // A square; point 1 at (0, 0) is its first point.
     static void Load() {
-        LoadTestAnimation(ShapesAnim({Shape{{{0, 0}, {40, 0}, {40, 30}, {0, 30}}}, Shape{{{-60, 0}, {-50, 0}, {-55, 9}}}}));
+        LoadTestAnimation(
+            ShapesAnim({Shape{{{0, 0}, {40, 0}, {40, 30}, {0, 30}}}, Shape{{{-60, 0}, {-50, 0}, {-55, 9}}}}));
     }
 };
 

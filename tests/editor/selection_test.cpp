@@ -21,15 +21,14 @@ TEST_F(SelectionTest, PickRadiiInScreenPixels) {
     Select({1});
     struct Case {
         uint8_t level;
-        int dx, dy;      // pixels from the point's drawn position
-        bool face, drag; // picked by NearestPoint / NearestSelectedPoint
+        int dx, dy;       // pixels from the point's drawn position
+        bool face, drag;  // picked by NearestPoint / NearestSelectedPoint
     };
     const std::vector<Case> cases = {
-        {0, 3, 0, true, true},     {0, 3, 1, false, true},   {0, -2, -2, true, true},
-        {0, 10, 0, false, true},   {0, 10, 1, false, false}, {0, 6, 8, false, true},
-        {1, 6, 0, true, true},     {1, 6, 1, false, true},   {1, 20, 0, false, true},
-        {1, 20, 1, false, false},  {2, 0, -6, true, true},   {2, 1, -6, false, true},
-        {2, 12, 16, false, true},  {2, 12, 17, false, false},
+        {0, 3, 0, true, true},    {0, 3, 1, false, true},    {0, -2, -2, true, true}, {0, 10, 0, false, true},
+        {0, 10, 1, false, false}, {0, 6, 8, false, true},    {1, 6, 0, true, true},   {1, 6, 1, false, true},
+        {1, 20, 0, false, true},  {1, 20, 1, false, false},  {2, 0, -6, true, true},  {2, 1, -6, false, true},
+        {2, 12, 16, false, true}, {2, 12, 17, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "level " << int(c.level) << " at " << c.dx << "," << c.dy);
@@ -62,10 +61,10 @@ TEST_F(SelectionTest, ShiftPressTogglesTheWholeFace) {
         std::vector<uint8_t> after;
     };
     const std::vector<Step> steps = {
-        {{}, 10, 0, {0, 0, 0, 1, 1, 1, 1}},             // none selected: all
-        {{4, 5, 6, 7}, 0, 10, {0, 0, 0, 0, 0, 0, 0}},   // all selected: none
-        {{1, 5}, 10, 10, {1, 0, 0, 1, 1, 1, 1}},        // one selected: all, the other face kept
-        {{2}, 30, 30, {0, 1, 0, 0, 0, 0, 0}},           // no point near: nothing
+        {{}, 10, 0, {0, 0, 0, 1, 1, 1, 1}},            // none selected: all
+        {{4, 5, 6, 7}, 0, 10, {0, 0, 0, 0, 0, 0, 0}},  // all selected: none
+        {{1, 5}, 10, 10, {1, 0, 0, 1, 1, 1, 1}},       // one selected: all, the other face kept
+        {{2}, 30, 30, {0, 1, 0, 0, 0, 0, 0}},          // no point near: nothing
     };
     for (const Step& s : steps) {
         Select(std::initializer_list<int>());
@@ -102,8 +101,12 @@ TEST_F(SelectionTest, BandBounds) {
         std::fill(Selected, Selected + Header.CoordCount, uint8_t(1 - value));
         pc::Input().At(0).Shift(c.key);
         PressAt(c.ax, c.ay);
-        FromNow(10).Move(int16_t((c.ax + c.cx) / 2), 300).After(10).Click(200, 300).After(10).Move(
-            int16_t(c.cx), int16_t(c.cy));
+        FromNow(10)
+            .Move(int16_t((c.ax + c.cx) / 2), 300)
+            .After(10)
+            .Click(200, 300)
+            .After(10)
+            .Move(int16_t(c.cx), int16_t(c.cy));
         FromNow(60).Shift(0);
         c.key == pc::kShiftAlt ? BandSelect() : BandDeselect();
         std::vector<uint8_t> expected;
@@ -207,7 +210,8 @@ TEST_F(SelectionTest, SelectionBoundsAtTheEdgesOfThePlane) {
         std::vector<Coord> points = c.selected;
         while (points.size() % 3 != 0) points.push_back(Coord{0, 0});
         std::vector<Shape> shapes;
-        for (size_t i = 0; i < points.size(); i += 3) shapes.push_back(Shape{{points[i], points[i + 1], points[i + 2]}});
+        for (size_t i = 0; i < points.size(); i += 3)
+            shapes.push_back(Shape{{points[i], points[i + 1], points[i + 2]}});
         LoadTestAnimation(ShapesAnim(shapes));
         for (size_t i = 0; i < c.selected.size(); ++i) Selected[i] = 1;
         const SelectionBox box = SelectionBounds();

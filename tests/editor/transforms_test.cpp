@@ -17,13 +17,13 @@ enum class Tool { Move, RotateZ, RotateX, RotateY, Scale, ScaleX, ScaleY };
 
 void RunTool(Tool tool) {
     switch (tool) {
-        case Tool::Move: MoveSelection(); break;
-        case Tool::RotateZ: RotateSelection(AxisZ); break;
-        case Tool::RotateX: RotateSelection(AxisX); break;
-        case Tool::RotateY: RotateSelection(AxisY); break;
-        case Tool::Scale: ScaleSelection(true, true); break;
-        case Tool::ScaleX: ScaleSelection(true, false); break;
-        case Tool::ScaleY: ScaleSelection(false, true); break;
+    case Tool::Move: MoveSelection(); break;
+    case Tool::RotateZ: RotateSelection(AxisZ); break;
+    case Tool::RotateX: RotateSelection(AxisX); break;
+    case Tool::RotateY: RotateSelection(AxisY); break;
+    case Tool::Scale: ScaleSelection(true, true); break;
+    case Tool::ScaleX: ScaleSelection(true, false); break;
+    case Tool::ScaleY: ScaleSelection(false, true); break;
     }
 }
 
@@ -40,9 +40,9 @@ TEST_F(TransformTest, WorkedExamplesOfEveryFormula) {
     struct Case {
         const char* name;
         Tool tool;
-        uint8_t zoom;       // zoom level, centred on (0, 0)
-        int sx, sy, cx, cy; // press and click, screen pixels
-        Coord from, to;     // the point, relative to the point under the press
+        uint8_t zoom;        // zoom level, centred on (0, 0)
+        int sx, sy, cx, cy;  // press and click, screen pixels
+        Coord from, to;      // the point, relative to the point under the press
     };
     const std::vector<Case> cases = {
         {"move 5 px right: 2 units", Tool::Move, 0, 320, 217, 325, 217, {10, 3}, {12, 3}},
@@ -142,8 +142,8 @@ TEST_F(TransformTest, DuringTheDragOnlyTheBandMoves) {
 }
 
 TEST_F(TransformTest, ARightClickLeavesThePointsAndTheUndoCopyEqual) {
-    for (Tool tool : {Tool::Move, Tool::RotateZ, Tool::RotateX, Tool::RotateY, Tool::Scale, Tool::ScaleX,
-                      Tool::ScaleY}) {
+    for (Tool tool :
+         {Tool::Move, Tool::RotateZ, Tool::RotateX, Tool::RotateY, Tool::Scale, Tool::ScaleX, Tool::ScaleY}) {
         SCOPED_TRACE(static_cast<int>(tool));
         Restart();
         LoadPoint({30, 20});
@@ -166,8 +166,7 @@ TEST_F(TransformTest, WithNothingSelectedNoToolStarts) {
     CurrentCoords[1].X = -99;  // the undo copy still holds the old point 2
     PressAt(300, 200);
     // No script for a drag: a tool that started would run out of input.
-    for (Tool tool : {Tool::Move, Tool::RotateZ, Tool::RotateX, Tool::RotateY, Tool::Scale, Tool::ScaleX,
-                      Tool::ScaleY})
+    for (Tool tool : {Tool::Move, Tool::RotateZ, Tool::RotateX, Tool::RotateY, Tool::Scale, Tool::ScaleX, Tool::ScaleY})
         RunTool(tool);
     EXPECT_NE(UndoPoints(), Points());
 }

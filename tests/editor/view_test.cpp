@@ -22,8 +22,8 @@ TEST_F(ViewTest, MappingAtEachZoomLevel) {
     struct Case {
         uint8_t level;
         int16_t cx, cy;
-        int32_t x, y;           // a coordinate
-        int32_t column, row;    // its screen column and view row
+        int32_t x, y;         // a coordinate
+        int32_t column, row;  // its screen column and view row
     };
     const std::vector<Case> cases = {
         {0, 0, 0, 0, 0, 320, 125},
@@ -59,9 +59,8 @@ TEST_F(ViewTest, ScreenToCoordinateRoundsDown) {
         int32_t coord;
     };
     const std::vector<Case> cases = {
-        {0, 318, -1}, {0, 319, -1}, {0, 320, 0}, {0, 321, 0}, {0, 322, 1},
-        {1, 316, -1}, {1, 317, -1}, {1, 319, -1}, {1, 323, 0}, {1, 324, 1},
-        {2, 311, -2}, {2, 312, -1}, {2, 319, -1}, {2, 327, 0}, {2, 328, 1},
+        {0, 318, -1}, {0, 319, -1}, {0, 320, 0},  {0, 321, 0},  {0, 322, 1},  {1, 316, -1}, {1, 317, -1}, {1, 319, -1},
+        {1, 323, 0},  {1, 324, 1},  {2, 311, -2}, {2, 312, -1}, {2, 319, -1}, {2, 327, 0},  {2, 328, 1},
     };
     for (const Case& c : cases) {
         Zoom(c.level, 0, 0);

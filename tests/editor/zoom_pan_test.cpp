@@ -29,7 +29,7 @@ TEST_F(ZoomTest, APlacedZoomCentresOnThePointUnderThePointer) {
     // Columns 319 and rows 216 lie half a unit left of / above (0, 0): the
     // point under them is (-1, -1), not the 0 a truncating division gives.
     const std::vector<Case> cases = {
-        {1, 319, 216, -1, -1}, {2, 319, 216, -1, -1}, {1, 320, 217, 0, 0},
+        {1, 319, 216, -1, -1},   {2, 319, 216, -1, -1}, {1, 320, 217, 0, 0},
         {1, 100, 300, -110, 41}, {2, 501, 93, 90, -62},
     };
     for (const Case& c : cases) {
@@ -138,12 +138,17 @@ TEST_F(ZoomTest, PanningStopsAtEachDirectionsOwnBound) {
         int16_t endX, endY;  // after twenty presses
     };
     const std::vector<Case> cases = {
-        {1, 0, 0, pc::kScanLeft, -80, 0},  {1, 0, 0, pc::kScanRight, 80, 0},
-        {1, 0, 0, pc::kScanUp, 0, -40},    {1, 0, 0, pc::kScanDown, 0, 40},
-        {2, 0, 0, pc::kScanLeft, -120, 0}, {2, 0, 0, pc::kScanUp, 0, -50},
-        {2, 3, 0, pc::kScanLeft, -127, 0}, {2, 0, 7, pc::kScanDown, 0, 57},
+        {1, 0, 0, pc::kScanLeft, -80, 0},
+        {1, 0, 0, pc::kScanRight, 80, 0},
+        {1, 0, 0, pc::kScanUp, 0, -40},
+        {1, 0, 0, pc::kScanDown, 0, 40},
+        {2, 0, 0, pc::kScanLeft, -120, 0},
+        {2, 0, 0, pc::kScanUp, 0, -50},
+        {2, 3, 0, pc::kScanLeft, -127, 0},
+        {2, 0, 7, pc::kScanDown, 0, 57},
         // Beyond a bound (F4 put it there): back toward the middle it goes.
-        {1, 500, 0, pc::kScanLeft, 300, 0}, {1, 500, 0, pc::kScanRight, 500, 0},
+        {1, 500, 0, pc::kScanLeft, 300, 0},
+        {1, 500, 0, pc::kScanRight, 500, 0},
         {0, 0, 0, pc::kScanLeft, 0, 0},
     };
     for (const Case& c : cases) {

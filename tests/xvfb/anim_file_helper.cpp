@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     pc::StartHeadless();
     InitDocument();
     if (mode == "write") {
-        LoadTestAnimation(ShapesAnim({Shape{{{-60, -10}, {-40, -10}, {-40, 10}, {-60, 10}}},
-                                      Shape{{{0, -10}, {20, -10}, {20, 10}, {0, 10}}}}));
+        LoadTestAnimation(ShapesAnim(
+            {Shape{{{-60, -10}, {-40, -10}, {-40, 10}, {-60, 10}}}, Shape{{{0, -10}, {20, -10}, {20, 10}, {0, 10}}}}));
         const AnimFileError error = WriteAnimFile(path);
         if (error != AnimFileError::None) std::fprintf(stderr, "%s\n", AnimFileMessage(error));
         return error == AnimFileError::None ? 0 : 1;
