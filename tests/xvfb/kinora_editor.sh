@@ -8,9 +8,9 @@
 #
 #   kinora_editor.sh PATH/TO/kinora PATH/TO/anim_file_helper OUTPUT_DIR
 #
-# The program runs in a short scratch directory: the file chooser's
-# directory field holds 24 characters, and a deep build directory would not
-# fit. Its screenshots (F12) and output are copied to OUTPUT_DIR.
+# The program runs in a short scratch directory, so that the test rests on
+# the editor and not on how the file chooser shows a deep directory of long
+# names. Its screenshots (F12) and output are copied to OUTPUT_DIR.
 set -uo pipefail
 
 prog="$1"
