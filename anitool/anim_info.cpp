@@ -146,8 +146,9 @@ void PrintDescription(const json& info, std::ostream& out) {
     if (rate != played) out << "played as " << played << ", ";
     out << line << ")\n";
     out << "Frames:   " << counts["frames"].get<int>() << "\n";
-    out << "Entries:  " << counts["entries"].get<int>() << " (" << counts["objects"].get<int>() << " objects, "
-        << counts["faces"].get<int>() << " faces)\n";
+    const int objects = counts["objects"], faces = counts["faces"];
+    out << "Entries:  " << counts["entries"].get<int>() << " (" << objects << (objects == 1 ? " object, " : " objects, ")
+        << faces << (faces == 1 ? " face)\n" : " faces)\n");
     out << "Points:   " << counts["points"].get<int>() << "\n";
     std::snprintf(line, sizeof line, "%lld steps, %.2f s", info["loop"]["steps"].get<long long>(),
                   info["loop"]["seconds"].get<double>());

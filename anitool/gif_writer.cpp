@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -12,6 +13,13 @@ namespace {
 constexpr int kMinDelay = 2;
 constexpr int kMaxDelay = 65535;
 
+// giflib writes through this to the file the writer opened itself, so the
+// file gets the permissions any new file gets (giflib's own open would
+// make it private to its owner).
+int WriteToFile(GifFileType* gif, const GifByteType* data, int length) {
+    return int(std::fwrite(data, 1, size_t(length), static_cast<std::FILE*>(gif->UserData)));
+}
+
 }  // namespace
 
 GifWriter::~GifWriter() {
@@ -19,6 +27,7 @@ GifWriter::~GifWriter() {
         int code = 0;
         EGifCloseFile(gif_, &code);
     }
+    if (file_ != nullptr) std::fclose(file_);
 }
 
 bool GifWriter::Fail(int code) {
@@ -35,9 +44,11 @@ bool GifWriter::Fail(int code) {
 
 bool GifWriter::Open(const std::string& path, const Enlargement& size, const ShownPalette& palette, int loops) {
     size_ = size;
-    int code = 0;
     errno = 0;
-    gif_ = EGifOpenFileName(path.c_str(), false, &code);
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) return Fail(E_GIF_ERR_OPEN_FAILED);
+    int code = 0;
+    gif_ = EGifOpen(file_, WriteToFile, &code);
     if (gif_ == nullptr) return Fail(code);
     EGifSetGifVersion(gif_, true);
 
@@ -152,6 +163,12 @@ bool GifWriter::Close() {
     int code = 0;
     const int closed = EGifCloseFile(gif_, &code);
     gif_ = nullptr;
-    if (ok && closed == GIF_ERROR) return Fail(code);
+    if (ok && closed == GIF_ERROR) ok = Fail(code);
+    // What the C library still holds must reach the disk too.
+    errno = 0;
+    const bool flushed = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    const bool fileClosed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (ok && !(flushed && fileClosed)) ok = Fail(E_GIF_ERR_WRITE_FAILED);
     return ok;
 }

@@ -8,6 +8,7 @@
 // would stretch.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ private:
     bool PutFrame(const PagePicture& page, int left, int top, int right, int bottom, int delay);
     bool Fail(int code);
 
+    std::FILE* file_ = nullptr;
     GifFileType* gif_ = nullptr;
     Enlargement size_;
     std::string error_;
