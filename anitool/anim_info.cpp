@@ -118,8 +118,8 @@ namespace {
 
 void PrintNodes(const json& nodes, int depth, std::ostream& out) {
     for (const json& node : nodes) {
-        out << std::string(size_t(2 * depth), ' ') << node["entry"].get<int>() << " "
-            << node["name"].get<std::string>() << ": " << node["kind"].get<std::string>();
+        out << std::string(size_t(2 * depth), ' ') << node["entry"].get<int>() << " " << node["name"].get<std::string>()
+            << ": " << node["kind"].get<std::string>();
         if (node["kind"] == "face") {
             out << ", " << node["points"].get<int>() << " points, colour " << node["color"].get<int>() << " "
                 << node["rgb"].get<std::string>() << ", editor " << node["editorColor"].get<int>() << " "
@@ -147,8 +147,8 @@ void PrintDescription(const json& info, std::ostream& out) {
     out << line << ")\n";
     out << "Frames:   " << counts["frames"].get<int>() << "\n";
     const int objects = counts["objects"], faces = counts["faces"];
-    out << "Entries:  " << counts["entries"].get<int>() << " (" << objects << (objects == 1 ? " object, " : " objects, ")
-        << faces << (faces == 1 ? " face)\n" : " faces)\n");
+    out << "Entries:  " << counts["entries"].get<int>() << " (" << objects
+        << (objects == 1 ? " object, " : " objects, ") << faces << (faces == 1 ? " face)\n" : " faces)\n");
     out << "Points:   " << counts["points"].get<int>() << "\n";
     std::snprintf(line, sizeof line, "%lld steps, %.2f s", info["loop"]["steps"].get<long long>(),
                   info["loop"]["seconds"].get<double>());

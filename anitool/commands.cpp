@@ -60,13 +60,14 @@ bool ResolveRange(const std::string& file, ExportRange& range, const ToolStreams
     if (range.first == 0) range.first = 1;
     if (range.last == 0) range.last = frames;
     if (range.first > frames || range.last > frames) {
-        exit = Usage(streams, file, "has " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") +
-                                        "; --from and --to must lie within 1 to " + std::to_string(frames));
+        exit = Usage(streams, file,
+                     "has " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") +
+                         "; --from and --to must lie within 1 to " + std::to_string(frames));
         return false;
     }
     if (range.first > range.last) {
-        exit = Usage(streams, file, "--from " + std::to_string(range.first) + " lies after --to " +
-                                        std::to_string(range.last));
+        exit = Usage(streams, file,
+                     "--from " + std::to_string(range.first) + " lies after --to " + std::to_string(range.last));
         return false;
     }
     return true;
@@ -172,8 +173,7 @@ int RunPngSteps(const std::string& file, const std::string& outDir, ExportRange 
             std::snprintf(name, sizeof name, "%04lld.png", static_cast<long long>(step + 1));
             const std::string path = (fs::path(outDir) / name).string();
             OutputFile output(path);
-            if (!WritePalettePng(output.TempPath(), size.Width(), size.Height(), Enlarge(page, size), palette,
-                                 error) ||
+            if (!WritePalettePng(output.TempPath(), size.Width(), size.Height(), Enlarge(page, size), palette, error) ||
                 !output.Commit(error)) {
                 failedPath = path;
                 return false;
@@ -192,8 +192,9 @@ int RunPngFrame(const std::string& file, const std::string& out, int frame, cons
     if (!source.Loaded()) return kExitRefused;
     if (frame > Header.FrameCount) {
         const int frames = Header.FrameCount;
-        return Usage(streams, file, "has " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") +
-                                        "; --frame must lie within 1 to " + std::to_string(frames));
+        return Usage(streams, file,
+                     "has " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") +
+                         "; --frame must lie within 1 to " + std::to_string(frames));
     }
     if (SameFile(file, out)) return Refuse(streams, out, "is the animation being read");
     ShownPalette palette;

@@ -8,8 +8,7 @@ namespace fs = std::filesystem;
 OutputFile::OutputFile(const std::string& path) : path_(path) {
     const fs::path target(path);
     std::random_device rd;
-    temp_ = (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(rd() % 1000000) +
-                                     ".tmp"))
+    temp_ = (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(rd() % 1000000) + ".tmp"))
                 .string();
 }
 

@@ -20,8 +20,7 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 // The libpng calls, in a function of their own that holds no object with
 // a destructor, so that the jump out of an error skips nothing.
-bool WriteRows(std::FILE* file, int width, int height, png_bytep* rows, const png_color* colours,
-               std::string* error) {
+bool WriteRows(std::FILE* file, int width, int height, png_bytep* rows, const png_color* colours, std::string* error) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnPngError, OnPngWarning);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -30,8 +29,8 @@ bool WriteRows(std::FILE* file, int width, int height, png_bytep* rows, const pn
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours, 256);
     png_write_info(png, info);
     png_write_image(png, rows);

@@ -12,7 +12,11 @@ constexpr std::chrono::milliseconds kInterval{100};
 }  // namespace
 
 Progress::Progress(std::ostream& err, bool terminal, std::string label, int64_t total)
-    : err_(err), enabled_(terminal && total > 0), label_(std::move(label)), total_(total), start_(Clock::now()),
+    : err_(err),
+      enabled_(terminal && total > 0),
+      label_(std::move(label)),
+      total_(total),
+      start_(Clock::now()),
       last_(start_) {}
 
 Progress::~Progress() {

@@ -39,7 +39,8 @@ AnimDef LargestAnimation() {
     std::vector<std::vector<Coord>> shapes;
     for (int i = 0; i < 198; ++i) {
         const int x = -160 + 16 * (i % 20), y = -100 + 20 * (i / 20);
-        shapes.push_back({{int16_t(x), int16_t(y)}, {int16_t(x + 20), int16_t(y + 4)}, {int16_t(x + 6), int16_t(y + 24)}});
+        shapes.push_back(
+            {{int16_t(x), int16_t(y)}, {int16_t(x + 20), int16_t(y + 4)}, {int16_t(x + 6), int16_t(y + 24)}});
         def.faces.push_back(FaceDef{3, uint8_t(1 + i % 15), uint8_t(i % 16), false});
     }
     shapes.push_back({{0, -20}, {17, -10}, {17, 10}, {0, 20}, {-17, 10}, {-17, -10}});
@@ -73,7 +74,8 @@ const Setup& Prepared() {
         pc::StartHeadless();
         InitDocument();
         LoadTestAnimation(LargestAnimation());
-        if (Header.FaceCount != 200 || Header.CoordCount != 600 || WriteAnimFile(HostToDos(s->ani)) != AnimFileError::None)
+        if (Header.FaceCount != 200 || Header.CoordCount != 600 ||
+            WriteAnimFile(HostToDos(s->ani)) != AnimFileError::None)
             std::abort();
         FreeAnimation();
         return s;
@@ -97,8 +99,8 @@ void BM_ExportGif(benchmark::State& state) {
         }
     }
     const double steps = double(kFrames) * kSteps;
-    state.counters["step"] = benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["step"] =
+        benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["gif_bytes"] = double(std::filesystem::file_size(out));
     state.counters["bytes_per_step"] = double(std::filesystem::file_size(out)) / steps;
 }

@@ -117,7 +117,8 @@ inline GifRead ReadGif(const std::string& path) {
         for (int b = 0; b < image.ExtensionBlockCount; ++b) {
             const ExtensionBlock& e = image.ExtensionBlocks[b];
             if (e.Function == APPLICATION_EXT_FUNC_CODE && e.ByteCount == 11 &&
-                std::string(reinterpret_cast<char*>(e.Bytes), 11) == "NETSCAPE2.0" && b + 1 < image.ExtensionBlockCount) {
+                std::string(reinterpret_cast<char*>(e.Bytes), 11) == "NETSCAPE2.0" &&
+                b + 1 < image.ExtensionBlockCount) {
                 const ExtensionBlock& sub = image.ExtensionBlocks[b + 1];
                 if (sub.ByteCount == 3) read.loopCount = sub.Bytes[1] | sub.Bytes[2] << 8;
             }

@@ -146,7 +146,8 @@ TEST_F(AnitoolTest, InfoJsonDescribesHeaderTreeAndFrames) {
     EXPECT_EQ(info["version"], 1);
     EXPECT_EQ(info["saved"], "2026-12-16");  // the headless machine's date
     EXPECT_EQ(info["rate"], 30);
-    EXPECT_EQ(info["counts"], (nlohmann::json{{"frames", 3}, {"entries", 4}, {"objects", 2}, {"faces", 2}, {"points", 7}}));
+    EXPECT_EQ(info["counts"],
+              (nlohmann::json{{"frames", 3}, {"entries", 4}, {"objects", 2}, {"faces", 2}, {"points", 7}}));
     // 13 steps of 70/30 replay ticks, each tick two refreshes of a 70.0018 Hz
     // display.
     EXPECT_EQ(info["loop"]["steps"], 13);
@@ -164,20 +165,20 @@ TEST_F(AnitoolTest, InfoJsonDescribesHeaderTreeAndFrames) {
     EXPECT_EQ(obj["kind"], "object");
     ASSERT_EQ(obj["children"].size(), 1u);
     EXPECT_EQ(obj["children"][0], (nlohmann::json{{"entry", 3},
-                                                   {"name", "FACE3"},
-                                                   {"kind", "face"},
-                                                   {"points", 4},
-                                                   {"color", 9},
-                                                   {"rgb", "#ff8204"},
-                                                   {"editorColor", 12},
-                                                   {"editorColorName", "LIGHTRED"}}));
+                                                  {"name", "FACE3"},
+                                                  {"kind", "face"},
+                                                  {"points", 4},
+                                                  {"color", 9},
+                                                  {"rgb", "#ff8204"},
+                                                  {"editorColor", 12},
+                                                  {"editorColorName", "LIGHTRED"}}));
     EXPECT_EQ(root["children"][1]["entry"], 4);
     EXPECT_EQ(root["children"][1]["editorColorName"], "BLUE");
     EXPECT_TRUE(info["detached"].empty());
 
     EXPECT_EQ(info["frames"], (nlohmann::json::array({{{"frame", 1}, {"steps", 8}, {"visibleFaces", 2}},
-                                                       {{"frame", 2}, {"steps", 0}, {"visibleFaces", 1}},
-                                                       {{"frame", 3}, {"steps", 5}, {"visibleFaces", 2}}})));
+                                                      {{"frame", 2}, {"steps", 0}, {"visibleFaces", 1}},
+                                                      {{"frame", 3}, {"steps", 5}, {"visibleFaces", 2}}})));
 }
 
 TEST_F(AnitoolTest, InfoTextIndentsTheTreeAndListsTheFrames) {

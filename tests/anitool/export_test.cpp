@@ -19,7 +19,10 @@ double Seconds(int64_t from, int64_t to) { return double(to - from) / double(pc:
 const double kTick = 2.0 * double(pc::kRefreshClocks) / double(pc::kClockHz);
 
 std::vector<Coord> Rect(int x, int y, int w, int h) {
-    return {{int16_t(x), int16_t(y)}, {int16_t(x + w), int16_t(y)}, {int16_t(x + w), int16_t(y + h)}, {int16_t(x), int16_t(y + h)}};
+    return {{int16_t(x), int16_t(y)},
+            {int16_t(x + w), int16_t(y)},
+            {int16_t(x + w), int16_t(y + h)},
+            {int16_t(x), int16_t(y + h)}};
 }
 
 std::vector<Coord> Join(std::vector<Coord> a, const std::vector<Coord>& b) {
@@ -142,10 +145,10 @@ TEST_P(GifRateTest, DelaysAddUpToOnePassOfPlayback) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, GifRateTest,
-                         ::testing::Values(RateCase{70, 2, 3},        // 2.86 hundredths a step
-                                           RateCase{30, 6, 7},        // 6.67
-                                           RateCase{14, 14, 15},      // 14.29
-                                           RateCase{0, 200, 200}));   // played as 1: two seconds
+                         ::testing::Values(RateCase{70, 2, 3},       // 2.86 hundredths a step
+                                           RateCase{30, 6, 7},       // 6.67
+                                           RateCase{14, 14, 15},     // 14.29
+                                           RateCase{0, 200, 200}));  // played as 1: two seconds
 
 struct SizeCase {
     int scale;

@@ -47,12 +47,9 @@ TEST_P(UsageTest, OneLineExitTwoNothingWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, UsageTest,
-    ::testing::Values(UsageCase{{}, "subcommand is required"},
-                      UsageCase{{"frobnicate", "@"}, "frobnicate"},
-                      UsageCase{{"check"}, "FILE is required"},
-                      UsageCase{{"info", "@", "@"}, "not expected"},
-                      UsageCase{{"info", "@", "--yaml"}, "--yaml"},
-                      UsageCase{{"gif", "@"}, "OUT is required"},
+    ::testing::Values(UsageCase{{}, "subcommand is required"}, UsageCase{{"frobnicate", "@"}, "frobnicate"},
+                      UsageCase{{"check"}, "FILE is required"}, UsageCase{{"info", "@", "@"}, "not expected"},
+                      UsageCase{{"info", "@", "--yaml"}, "--yaml"}, UsageCase{{"gif", "@"}, "OUT is required"},
                       UsageCase{{"gif", "@", "#", "--scale", "0"}, "--scale"},
                       UsageCase{{"gif", "@", "#", "--scale", "11"}, "--scale"},
                       UsageCase{{"gif", "@", "#", "--scale", "two"}, "--scale"},
