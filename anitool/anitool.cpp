@@ -15,6 +15,7 @@ constexpr const char* kExamples = R"(Examples:
   anitool gif samples/WALK.ANI walk.gif --scale 2 --aspect
   anitool png samples/WALK.ANI steps/ --from 2 --to 3
   anitool png samples/WALK.ANI walk.png --frame 1 --scale 4
+  anitool png samples/LOGO.ANI icon.png --frame 1 --crop 96,36,128,128
 Run 'anitool COMMAND --help' for a command's options.)";
 
 // A parse failure as one line: what was wrong, and where help is.
@@ -25,12 +26,26 @@ std::string OneLineFailure(const CLI::App*, const CLI::Error& e) {
     return "anitool: " + text + " (see anitool --help)\n";
 }
 
-void AddSizeOptions(CLI::App* command, Enlargement& size) {
-    command->add_option("--scale", size.scale, "Enlarge every pixel K times (1 to 10; default 1)")
+void AddPictureOptions(CLI::App* command, PictureOptions& picture) {
+    command->add_option("--scale", picture.scale, "Enlarge every pixel K times (1 to 10; default 1)")
         ->option_text("K")
         ->check(CLI::Range(1, kMaxScale));
-    command->add_flag("--aspect", size.aspect,
+    command->add_flag("--aspect", picture.aspect,
                       "The 4:3 shape of a monitor (rows 1.2 times as high) instead of square pixels");
+    command
+        ->add_option_function<std::vector<int>>(
+            "--crop",
+            [&picture](const std::vector<int>& v) {
+                picture.crop = PageCrop{v[0], v[1], v[2], v[3]};
+                if (v[0] < 0 || v[1] < 0 || v[2] < 1 || v[3] < 1 || v[0] + v[2] > kPageWidth ||
+                    v[1] + v[3] > kPageHeight) {
+                    throw CLI::ValidationError("--crop", "X,Y,W,H must lie within the 320 x 200 page");
+                }
+            },
+            "Only the part of the page from X, Y (from the top left) W wide and H high")
+        ->option_text("X,Y,W,H")
+        ->delimiter(',')
+        ->expected(4);
 }
 
 void AddRangeOptions(CLI::App* command, ExportRange& range) {
@@ -68,7 +83,7 @@ int AnitoolMain(int argc, const char* const* argv, const ToolStreams& streams) {
 
     std::string gifFile, gifOut;
     ExportRange gifRange;
-    Enlargement gifSize;
+    PictureOptions gifPicture;
     int loops = 0;
     CLI::App* gif = app.add_subcommand(
         "gif", "Exports the playback of frames N to M (default all) as an animated GIF: every shown step,\n"
@@ -76,14 +91,14 @@ int AnitoolMain(int argc, const char* const* argv, const ToolStreams& streams) {
     gif->add_option("FILE", gifFile, "Animation file")->required();
     gif->add_option("OUT", gifOut, "GIF file to write")->required();
     AddRangeOptions(gif, gifRange);
-    AddSizeOptions(gif, gifSize);
+    AddPictureOptions(gif, gifPicture);
     gif->add_option("--loops", loops, "How often viewers play it (default 0: for ever)")
         ->option_text("L")
         ->check(CLI::Range(0, 65536));
 
     std::string pngFile, pngOut;
     ExportRange pngRange;
-    Enlargement pngSize;
+    PictureOptions pngPicture;
     int frame = 0;
     CLI::App* png = app.add_subcommand(
         "png", "Exports every shown step of frames N to M as OUTDIR/0001.png, 0002.png, ... or, with\n"
@@ -95,7 +110,7 @@ int AnitoolMain(int argc, const char* const* argv, const ToolStreams& streams) {
                                    ->check(CLI::Range(1, int(MaxFrames)));
     AddRangeOptions(png, pngRange);
     for (const char* name : {"--from", "--to"}) frameOption->excludes(png->get_option(name));
-    AddSizeOptions(png, pngSize);
+    AddPictureOptions(png, pngPicture);
 
     // CLI11 would only say that a command is required.
     bool known = argc < 2 || argv[1][0] == '-';
@@ -114,7 +129,7 @@ int AnitoolMain(int argc, const char* const* argv, const ToolStreams& streams) {
 
     if (check->parsed()) return RunCheck(checkFiles, streams);
     if (info->parsed()) return RunInfo(infoFile, json, streams);
-    if (gif->parsed()) return RunGif(gifFile, gifOut, gifRange, gifSize, loops, streams);
-    if (frameOption->count() > 0) return RunPngFrame(pngFile, pngOut, frame, pngSize, streams);
-    return RunPngSteps(pngFile, pngOut, pngRange, pngSize, streams);
+    if (gif->parsed()) return RunGif(gifFile, gifOut, gifRange, gifPicture, loops, streams);
+    if (frameOption->count() > 0) return RunPngFrame(pngFile, pngOut, frame, pngPicture, streams);
+    return RunPngSteps(pngFile, pngOut, pngRange, pngPicture, streams);
 }

@@ -84,6 +84,13 @@ std::string NothingToPlay(int first, int last) {
            " has Steps 0";
 }
 
+// One page as a PNG file, cropped and enlarged.
+bool WritePicture(const std::string& path, const PagePicture& page, const PictureOptions& picture,
+                  const ShownPalette& palette, std::string& error) {
+    const Enlargement size = picture.Size();
+    return WritePalettePng(path, size.Width(), size.Height(), Enlarge(Crop(page, picture.crop), size), palette, error);
+}
+
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& files, const ToolStreams& streams) {
@@ -117,7 +124,7 @@ int RunInfo(const std::string& file, bool asJson, const ToolStreams& streams) {
     return kExitOk;
 }
 
-int RunGif(const std::string& file, const std::string& out, ExportRange range, const Enlargement& size, int loops,
+int RunGif(const std::string& file, const std::string& out, ExportRange range, const PictureOptions& picture, int loops,
            const ToolStreams& streams) {
     Source source(file, streams);
     if (!source.Loaded()) return kExitRefused;
@@ -139,9 +146,9 @@ int RunGif(const std::string& file, const std::string& out, ExportRange range, c
             // before the first step.
             if (!opened) {
                 opened = true;
-                writeFailed = !gif.Open(output.TempPath(), size, palette, loops);
+                writeFailed = !gif.Open(output.TempPath(), picture.Size(), palette, loops);
             }
-            if (!writeFailed) writeFailed = !gif.Add(page, StepStartHundredths(rate, step + 1));
+            if (!writeFailed) writeFailed = !gif.Add(Crop(page, picture.crop), StepStartHundredths(rate, step + 1));
             progress.Update(step + 1);
             return !writeFailed;
         });
@@ -152,7 +159,7 @@ int RunGif(const std::string& file, const std::string& out, ExportRange range, c
     return kExitOk;
 }
 
-int RunPngSteps(const std::string& file, const std::string& outDir, ExportRange range, const Enlargement& size,
+int RunPngSteps(const std::string& file, const std::string& outDir, ExportRange range, const PictureOptions& picture,
                 const ToolStreams& streams) {
     Source source(file, streams);
     if (!source.Loaded()) return kExitRefused;
@@ -173,8 +180,7 @@ int RunPngSteps(const std::string& file, const std::string& outDir, ExportRange 
             std::snprintf(name, sizeof name, "%04lld.png", static_cast<long long>(step + 1));
             const std::string path = (fs::path(outDir) / name).string();
             OutputFile output(path);
-            if (!WritePalettePng(output.TempPath(), size.Width(), size.Height(), Enlarge(page, size), palette, error) ||
-                !output.Commit(error)) {
+            if (!WritePicture(output.TempPath(), page, picture, palette, error) || !output.Commit(error)) {
                 failedPath = path;
                 return false;
             }
@@ -186,7 +192,7 @@ int RunPngSteps(const std::string& file, const std::string& outDir, ExportRange 
     return kExitOk;
 }
 
-int RunPngFrame(const std::string& file, const std::string& out, int frame, const Enlargement& size,
+int RunPngFrame(const std::string& file, const std::string& out, int frame, const PictureOptions& picture,
                 const ToolStreams& streams) {
     Source source(file, streams);
     if (!source.Loaded()) return kExitRefused;
@@ -201,8 +207,7 @@ int RunPngFrame(const std::string& file, const std::string& out, int frame, cons
     const PagePicture page = RenderFrame(int16_t(frame), palette);
     OutputFile output(out);
     std::string error;
-    if (!WritePalettePng(output.TempPath(), size.Width(), size.Height(), Enlarge(page, size), palette, error) ||
-        !output.Commit(error)) {
+    if (!WritePicture(output.TempPath(), page, picture, palette, error) || !output.Commit(error)) {
         return Refuse(streams, out, "cannot write: " + error);
     }
     return kExitOk;

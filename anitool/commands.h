@@ -20,12 +20,21 @@ struct ExportRange {
     int last = 0;
 };
 
-int RunGif(const std::string& file, const std::string& out, ExportRange range, const Enlargement& size, int loops,
+// The part of the page exported and its enlargement.
+struct PictureOptions {
+    int scale = 1;
+    bool aspect = false;
+    PageCrop crop;
+
+    Enlargement Size() const { return Enlargement{scale, aspect, crop.width, crop.height}; }
+};
+
+int RunGif(const std::string& file, const std::string& out, ExportRange range, const PictureOptions& picture, int loops,
            const ToolStreams& streams);
 
 // Every shown step as OUTDIR/0001.png, 0002.png, ...
-int RunPngSteps(const std::string& file, const std::string& outDir, ExportRange range, const Enlargement& size,
+int RunPngSteps(const std::string& file, const std::string& outDir, ExportRange range, const PictureOptions& picture,
                 const ToolStreams& streams);
 // Frame n itself as one picture.
-int RunPngFrame(const std::string& file, const std::string& out, int frame, const Enlargement& size,
+int RunPngFrame(const std::string& file, const std::string& out, int frame, const PictureOptions& picture,
                 const ToolStreams& streams);

@@ -96,23 +96,24 @@ bool GifWriter::Flush() {
     int64_t delay = std::max<int64_t>(kMinDelay, pendingEnd_ - written_);
     written_ += delay;
 
-    // The rectangle (page pixels) in which the pending picture differs
-    // from the one shown; the whole page for the first.
-    int left = 0, top = 0, right = kPageWidth - 1, bottom = kPageHeight - 1;
+    // The rectangle (source pixels) in which the pending picture differs
+    // from the one shown; the whole picture for the first.
+    const int width = size_.sourceWidth, height = size_.sourceHeight;
+    int left = 0, top = 0, right = width - 1, bottom = height - 1;
     if (anyShown_) {
-        left = kPageWidth, top = kPageHeight, right = -1, bottom = -1;
-        for (int y = 0; y < kPageHeight; ++y) {
-            const uint8_t* a = &pending_[size_t(y) * kPageWidth];
-            const uint8_t* b = &shown_[size_t(y) * kPageWidth];
-            if (std::memcmp(a, b, kPageWidth) == 0) continue;
+        left = width, top = height, right = -1, bottom = -1;
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* a = &pending_[size_t(y) * size_t(width)];
+            const uint8_t* b = &shown_[size_t(y) * size_t(width)];
+            if (std::memcmp(a, b, size_t(width)) == 0) continue;
             top = std::min(top, y);
             bottom = y;
-            for (int x = 0; x < kPageWidth; ++x)
+            for (int x = 0; x < width; ++x)
                 if (a[x] != b[x]) {
                     left = std::min(left, x);
                     break;
                 }
-            for (int x = kPageWidth - 1; x >= 0; --x)
+            for (int x = width - 1; x >= 0; --x)
                 if (a[x] != b[x]) {
                     right = std::max(right, x);
                     break;
@@ -143,7 +144,7 @@ bool GifWriter::PutFrame(const PagePicture& page, int left, int top, int right, 
     EGifGCBToExtension(&gcb, extension);
     if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR) return Fail(gif_->Error);
 
-    // The page rectangle in output pixels.
+    // The source rectangle in output pixels.
     const int x0 = left * size_.scale, x1 = (right + 1) * size_.scale;
     int y0 = 0, y1 = 0;
     OutputRows(size_, top, bottom, y0, y1);

@@ -1,8 +1,7 @@
-// Animated GIFs of playback through giflib. Pictures arrive one per shown
-// step with the time (hundredths of a second from the start of the loop)
-// at which each stops being shown. A picture equal to the one before only
-// lengthens that one's delay; every other picture is written as the
-// rectangle that changed since the picture before it, the rest of the
+// Animated GIFs of playback through giflib. Pictures (pages, or the part
+// of them exported, as the Enlargement says) arrive one per shown step with the time (hundredths of a second from the
+// start of the loop) at which each stops being shown. A picture equal to the one before only lengthens that one's
+// delay; every other picture is written as the rectangle that changed since the picture before it, the rest of the
 // screen kept (so a long file of small movements stays small). Delays come
 // from the accumulated times, never below 2 hundredths, which viewers
 // would stretch.

@@ -153,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, GifRateTest,
 struct SizeCase {
     int scale;
     bool aspect;
+    std::vector<int> crop;  // x, y, w, h; empty for the whole page
     int width, height;
 };
 
@@ -163,6 +164,11 @@ TEST_P(SizeTest, EveryPixelBecomesABlockOfWholeRows) {
     const std::string file = Save(Walker(), "WALK.ANI");
     std::vector<std::string> size = {"--scale", std::to_string(c.scale)};
     if (c.aspect) size.push_back("--aspect");
+    if (!c.crop.empty()) {
+        size.push_back("--crop");
+        size.push_back(std::to_string(c.crop[0]) + "," + std::to_string(c.crop[1]) + "," + std::to_string(c.crop[2]) +
+                       "," + std::to_string(c.crop[3]));
+    }
     auto with = [&](std::vector<std::string> args) {
         args.insert(args.end(), size.begin(), size.end());
         return args;
@@ -173,34 +179,42 @@ TEST_P(SizeTest, EveryPixelBecomesABlockOfWholeRows) {
     Picture png;
     ASSERT_TRUE(ReadPalettePng(Host("big.png"), png));
 
-    // Page row r covers output rows y with r = y * 5 / (6 * scale) in the
-    // monitor's shape (6 rows for every 5), r = y / scale otherwise.
-    auto enlarged = [&](const std::vector<uint8_t>& page) {
+    // Output pixel (x, y) shows page pixel (left + x / scale, top + r):
+    // r = y * 5 / (6 * scale) in the monitor's shape (6 rows for every 5),
+    // r = y / scale otherwise.
+    const int left = c.crop.empty() ? 0 : c.crop[0], top = c.crop.empty() ? 0 : c.crop[1];
+    auto visible = [&](const std::vector<uint8_t>& page) {
         std::vector<uint8_t> out;
         for (int y = 0; y < c.height; ++y) {
-            const int r = c.aspect ? y * 5 / (6 * c.scale) : y / c.scale;
-            for (int x = 0; x < c.width; ++x) out.push_back(page[size_t(r) * kWidth + size_t(x / c.scale)]);
+            const int r = top + (c.aspect ? y * 5 / (6 * c.scale) : y / c.scale);
+            for (int x = 0; x < c.width; ++x) out.push_back(page[size_t(r) * kWidth + size_t(left + x / c.scale)]);
         }
         return out;
     };
     const Shown range = PlayAndRecord(Dos("WALK.ANI"), 1, 2, 1500);
+    ASSERT_GE(range.pages.size(), 7u);
+    std::vector<std::vector<uint8_t>> shown;
+    for (size_t k = 0; k < 7; ++k) shown.push_back(visible(range.pages[k]));
     ASSERT_TRUE(gif.ok);
     ASSERT_EQ(gif.width, c.width);
     ASSERT_EQ(gif.height, c.height);
-    const std::vector<PageRun> runs = Runs(range.pages, 7);
+    const std::vector<PageRun> runs = Runs(shown, 7);
     ASSERT_EQ(gif.frames.size(), runs.size());
-    for (size_t j = 0; j < runs.size(); ++j) EXPECT_EQ(gif.frames[j].shown.pixels, enlarged(*runs[j].page)) << j;
+    for (size_t j = 0; j < runs.size(); ++j) EXPECT_EQ(gif.frames[j].shown.pixels, *runs[j].page) << j;
 
     const Shown frame = PlayAndRecord(Dos("WALK.ANI"), 1, 1, 300);
     ASSERT_FALSE(frame.pages.empty());
     ASSERT_EQ(png.width, c.width);
     ASSERT_EQ(png.height, c.height);
-    EXPECT_EQ(png.pixels, enlarged(frame.pages[0]));
+    EXPECT_EQ(png.pixels, visible(frame.pages[0]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SizeTest,
-                         ::testing::Values(SizeCase{1, false, 320, 200}, SizeCase{2, false, 640, 400},
-                                           SizeCase{1, true, 320, 240}, SizeCase{3, true, 960, 720}));
+                         ::testing::Values(SizeCase{1, false, {}, 320, 200}, SizeCase{2, false, {}, 640, 400},
+                                           SizeCase{1, true, {}, 320, 240}, SizeCase{3, true, {}, 960, 720},
+                                           // The square enters the part half-way through.
+                                           SizeCase{2, true, {150, 80, 60, 50}, 120, 120},
+                                           SizeCase{1, false, {319, 199, 1, 1}, 1, 1}));
 
 TEST_F(AnitoolTest, PngFrameIsTheFrameAsAOneFrameRangeShowsIt) {
     const std::string file = Save(Walker(), "WALK.ANI", OddColour);

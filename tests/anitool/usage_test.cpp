@@ -19,7 +19,7 @@ TEST(AnitoolHelpTest, EveryCommandHasHelp) {
     }
     // The options of the exports are there to be found.
     const std::string gif = RunTool({"gif", "--help"}).out;
-    for (const char* option : {"--from", "--to", "--scale", "--aspect", "--loops"})
+    for (const char* option : {"--from", "--to", "--scale", "--aspect", "--crop", "--loops"})
         EXPECT_NE(gif.find(option), std::string::npos) << option;
     EXPECT_NE(RunTool({"png", "--help"}).out.find("--frame"), std::string::npos);
 }
@@ -56,6 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"gif", "@", "#", "--loops", "-1"}, "--loops"},
                       UsageCase{{"png", "@", "#", "--frame", "1", "--to", "2"}, "excludes"},
                       UsageCase{{"png", "@", "#", "--frame", "0"}, "--frame"},
+                      UsageCase{{"png", "@", "#", "--crop", "0,0,321,10"}, "--crop"},
+                      UsageCase{{"gif", "@", "#", "--crop", "10,190,5,11"}, "--crop"},
+                      UsageCase{{"gif", "@", "#", "--crop", "10,10,0,5"}, "--crop"},
+                      UsageCase{{"gif", "@", "#", "--crop", "10,10,5"}, "--crop"},
                       // Ranges the file does not have: the line names the file.
                       UsageCase{{"gif", "@", "#", "--from", "3", "--to", "2"}, "GOOD.ANI: --from 3 lies after --to 2"},
                       UsageCase{{"gif", "@", "#", "--to", "4"}, "GOOD.ANI: has 3 frames"},
