@@ -4,7 +4,7 @@
 // in the monitor's shape: the time per exported step and the size of the
 // file. Each export renders all 4000 steps with the replayer's code on
 // the headless machine, compares each picture with the one before and
-// compresses the changed rectangle.
+// compresses the changed rectangle; the drawing alone is measured too.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "anitool/anim_source.h"
 #include "anitool/anitool.h"
+#include "anitool/step_pictures.h"
 #include "document/anim_format.h"
 #include "document/anim_model.h"
 #include "platform/headless.h"
@@ -105,6 +107,32 @@ void BM_ExportGif(benchmark::State& state) {
     state.counters["bytes_per_step"] = double(std::filesystem::file_size(out)) / steps;
 }
 BENCHMARK(BM_ExportGif)->Args({1, 0})->Args({2, 1})->Unit(benchmark::kSecond)->Iterations(1);
+
+// The share of the replayer: the same 4000 steps drawn and read off the
+// draw page, nothing written.
+void BM_RenderSteps(benchmark::State& state) {
+    const Setup& s = Prepared();
+    for (auto _ : state) {
+        StartToolMachine();
+        std::string reason;
+        if (!LoadSource(s.ani, reason)) {
+            state.SkipWithError(reason.c_str());
+            break;
+        }
+        ShownPalette palette;
+        int64_t steps = 0;
+        RenderRange(1, kFrames, palette, [&steps](const PagePicture& page, int64_t) {
+            benchmark::DoNotOptimize(page.data());
+            ++steps;
+            return true;
+        });
+        FreeAnimation();
+        if (steps != int64_t(kFrames) * kSteps) state.SkipWithError("steps missing");
+    }
+    state.counters["step"] = benchmark::Counter(
+        double(kFrames) * kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RenderSteps)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
