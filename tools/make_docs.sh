@@ -64,7 +64,8 @@ shot() {
   done
   xdotool key --window "$wid" Escape
   sleep 0.5
-  xdotool key --window "$wid" y
+  # The program may close its window between the key's press and release.
+  xdotool key --window "$wid" y 2>/dev/null || true
   wait "$pid" || true
   [ -f "$work/SHOT0001.PNG" ] || { echo "no screenshot from $prog" >&2; exit 1; }
   cp "$work/SHOT0001.PNG" "docs/$prog.png"
