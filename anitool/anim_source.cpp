@@ -1,8 +1,8 @@
 #include "anitool/anim_source.h"
 
 #include <filesystem>
-#include <vector>
 
+#include "builder/object_tree.h"
 #include "document/anim_format.h"
 #include "document/anim_model.h"
 #include "gui/screen.h"
@@ -45,38 +45,13 @@ std::string LinkWarning() {
     return "WARNING: Parent/Child relations are mixed up!";
 }
 
-namespace {
-
-// plexa holds the face table as a tree in which every entry hangs from the
-// root exactly once, reached through the child and sibling links.
-bool EveryEntryReachedOnce() {
-    const int faces = Header.FaceCount;
-    std::vector<uint8_t> reached(faces + 1, 0);
-    std::vector<int> pending = {1};
-    reached[1] = 1;
-    while (!pending.empty()) {
-        const int i = pending.back();
-        pending.pop_back();
-        for (int next : {int(FaceTable[i - 1].FirstChild), int(FaceTable[i - 1].NextSibling)}) {
-            if (next == 0) continue;
-            if (next < 1 || next > faces || reached[next]) return false;
-            reached[next] = 1;
-            pending.push_back(next);
-        }
-    }
-    for (int i = 1; i <= faces; ++i)
-        if (!reached[i]) return false;
-    return true;
-}
-
-}  // namespace
-
 bool PlexaAccepts(std::string& reason) {
     if (Header.FrameCount != 1) {
         reason = "more than one frame";
         return false;
     }
-    if (!EveryEntryReachedOnce()) {
+    // plexa's own rule for what its object tree can hold.
+    if (!FaceTableIsOneTree()) {
         reason = "its objects and faces do not form one tree";
         return false;
     }
