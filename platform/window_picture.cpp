@@ -184,8 +184,11 @@ bool WindowBackend::DrawOnWindowSurface(const std::vector<uint32_t>& rgb, int w,
     screenH_ = h;
     if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     updateRects_.clear();
-    if (target.w > 0 && target.h > 0 && target.x >= 0 && target.y >= 0 && target.x + target.w <= surface->w &&
-        target.y + target.h <= surface->h) {
+    // Minimised, or the image not yet at the window's new size: bars
+    // alone, and everything anew once the picture fits again.
+    const bool fits = target.w > 0 && target.h > 0 && target.x >= 0 && target.y >= 0 &&
+                      target.x + target.w <= surface->w && target.y + target.h <= surface->h;
+    if (fits) {
         const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888;
         if (!direct && (staging_ == nullptr || staging_->w != target.w || staging_->h != target.h)) {
             if (staging_ != nullptr) SDL_FreeSurface(staging_);
@@ -196,7 +199,9 @@ bool WindowBackend::DrawOnWindowSurface(const std::vector<uint32_t>& rgb, int w,
         SDL_Surface* into = direct ? surface : staging_;
         if (SDL_MUSTLOCK(into) && SDL_LockSurface(into) != 0) return false;
         auto* pixels = static_cast<uint8_t*>(into->pixels);
-        if (direct) pixels += static_cast<size_t>(target.y) * static_cast<size_t>(into->pitch) + static_cast<size_t>(target.x) * 4;
+        if (direct) {
+            pixels += static_cast<size_t>(target.y) * static_cast<size_t>(into->pitch) + static_cast<size_t>(target.x) * 4;
+        }
         const auto& bands = scaler_.Scale(rgb.data(), w, h, reinterpret_cast<uint32_t*>(pixels), target.w, target.h,
                                           static_cast<size_t>(into->pitch), whole);
         if (SDL_MUSTLOCK(into)) SDL_UnlockSurface(into);
@@ -216,7 +221,7 @@ bool WindowBackend::DrawOnWindowSurface(const std::vector<uint32_t>& rgb, int w,
         SDL_UpdateWindowSurfaceRects(window_, updateRects_.data(), static_cast<int>(updateRects_.size())) != 0) {
         return false;
     }
-    shownSurface_ = surface;
+    if (fits) shownSurface_ = surface;
     shownRect_ = target;
     return true;
 }

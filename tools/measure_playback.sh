@@ -65,6 +65,7 @@ cpu_seconds() {
 sleep "${WARMUP:-2}"
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 cpu0=$(cpu_seconds)
+wait0=$(cut -d' ' -f2 "/proc/$pid/schedstat" 2>/dev/null || echo 0)
 xcpu0=$([ -n "$xpid" ] && cpu_seconds "$xpid" || echo 0)
 t0=$(date +%s.%N)
 # Resident memory (VmRSS) while it plays, the first sample at once.
@@ -77,6 +78,7 @@ while :; do
   sleep "$left"
 done
 cpu1=$(cpu_seconds)
+wait1=$(cut -d' ' -f2 "/proc/$pid/schedstat" 2>/dev/null || echo 0)
 xcpu1=$([ -n "$xpid" ] && cpu_seconds "$xpid" || echo 0)
 t1=$(date +%s.%N)
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -103,6 +105,10 @@ if [ -n "$xpid" ]; then
   awk -v a="$xcpu0" -v b="$xcpu1" -v s="$t0" -v e="$t1" \
     'BEGIN { printf "cpu of the X server (Xvfb) meanwhile: %.2f %% of one core\n", 100 * (b - a) / (e - s) }'
 fi
+# A busy machine shows here: the time the program was ready to run but
+# waited for a processor (a step is lost when that wait outlasts a tick).
+awk -v a="$wait0" -v b="$wait1" -v s="$t0" -v e="$t1" \
+  'BEGIN { printf "waiting for a processor (/proc/PID/schedstat): %.2f s, %.2f %% of the stretch\n", (b - a) / 1e9, 100 * (b - a) / 1e9 / (e - s) }'
 awk -v every="$every" 'NR == 1 { first = $1; max = $1; min = $1 } { if ($1 > max) max = $1; if ($1 < min) min = $1; last = $1 }
   END { printf "resident memory (VmRSS, kB), %d samples %s s apart: first %d, last %d, min %d, max %d\n", NR, every, first, last, min, max }' \
   "$work/rss.txt"
