@@ -84,9 +84,11 @@ struct Flips {
     // Gaps between flips in whole refreshes: at Rate 70 every gap is two,
     // at Rate 14 ten; anything else is a missed or doubled step.
     std::map<int64_t, long> gaps;
-    // Steps that a gap stood for beyond the one it shows, counted from one
-    // second after the measured stretch began.
-    long lostAfterFirstSecond = 0;
+    // From one second after the measured stretch began: the first and the
+    // latest flip, and the gaps between them.
+    Flip settled{};
+    Flip latest{};
+    long settledGaps = -1;
 
     const Flip& Back(long n) const { return recent[(count - 1 - n) % 3]; }
 };
@@ -103,11 +105,20 @@ void OnFlip(int64_t time, uint16_t, void* context) {
         const int64_t d = to.machine - from.machine;
         ++flips->gaps[(d + pc::kRefreshClocks / 2) / pc::kRefreshClocks];
         if (to.machine - flips->first.machine > pc::kClockHz) {
-            // The steps the Rate puts into that many ticks.
-            const long steps = std::lround(double(d) / kTickClocks * double(flips->rate) / 70.0);
-            if (steps > 1) flips->lostAfterFirstSecond += steps - 1;
+            if (flips->settledGaps < 0) flips->settled = to;
+            ++flips->settledGaps;
+            flips->latest = to;
         }
     }
+}
+
+// Steps lost after the first second: the steps the Rate puts into that
+// stretch less the flips there were. (A flip a refresh late followed by
+// one a refresh early loses nothing.)
+long LostAfterFirstSecond(const Flips& flips) {
+    if (flips.settledGaps <= 0) return 0;
+    const double ticks = double(flips.latest.machine - flips.settled.machine) / kTickClocks;
+    return std::max(0L, std::lround(ticks * double(flips.rate) / 70.0) - flips.settledGaps);
 }
 
 }  // namespace
@@ -187,7 +198,7 @@ int main(int argc, char** argv) {
         std::printf(" %lld: %ld", static_cast<long long>(refreshes), count);
     }
     std::printf("\n");
-    std::printf("steps lost after the first second: %ld\n", flips.lostAfterFirstSecond);
+    std::printf("steps lost after the first second: %ld\n", LostAfterFirstSecond(flips));
     std::printf("cpu: %.2f %% of one core while playing (%.2f %% over the whole playback call)\n", cpuShare,
                 cpuShareAll);
     std::fflush(stdout);
