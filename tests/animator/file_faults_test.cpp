@@ -20,7 +20,7 @@
 #include "kinora_fixture.h"
 #include "platform/dos.h"
 #include "platform/heap.h"
-#include "platform/vga.h"
+#include "support/disk_dialogs.h"
 #include "support/file_faults.h"
 #include "support/paths.h"
 #include "support/script.h"
@@ -33,31 +33,6 @@ Bytes ReadHost(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
-
-ShownDialog Report(const std::string& text) { return {"Information", text, {"_Continue"}}; }
-ShownDialog Report(AnimFileError error) { return Report(AnimFileMessage(error)); }
-const ShownDialog kPick{"Pick an anim-file", "", {" _OK ", " _CANCEL "}};
-const ShownDialog kSaveAs{"Save file as", "", {" _OK ", " _CANCEL "}};
-const ShownDialog kSure{"Request", "Sure?\nAll changes will be lost!", {"_Yes", "_No"}};
-const ShownDialog kOverwrite{"Request", "File allready exists!\nShould I overwrite it?", {"_Yes", "Oh _no"}};
-const ShownDialog kNoDirectory = Report("Cannot find directory!");
-
-// Non-zero pixels below the main window.
-int PreviewPixels() {
-    int n = 0;
-    for (int y = 92; y < 350; ++y)
-        for (int x = 0; x < 640; ++x) n += pc::ScreenPixel(x, y) != 0;
-    return n;
-}
-
-// What a run left: the words shown, the document, the memory, the files.
-struct Outcome {
-    std::vector<ShownDialog> dialogs;
-    bool loaded = false;
-    DocumentCopy doc;
-    uint32_t heapUsed = 0, heapBlocks = 0;
-    std::string lastPath;
-};
 
 class KinoraFileFaults : public KinoraTest {
 protected:
@@ -84,39 +59,16 @@ protected:
     // as a user who goes on would: the chooser gets `name`, questions
     // "_Yes", messages Enter. The menu stays open after a save and after
     // a failed load; it is then closed with its CANCEL.
-    Outcome RunMenu(char command, const std::string& name) {
-        const bool save = command == 's';
+    DiskOutcome RunMenu(char command, const std::string& name) {
         ClearShownDialogs();
-        OnDialogShown() = [save, name](Window* w) {
-            const ShownDialog& shown = ShownDialogs().back();
-            if (w->title == "Pick an anim-file" || w->title == "Save file as") {
-                FromNow(100).Text(name).Key(13);
-                if (save) FromNow(20000).Key('c');
-            } else if (shown.title == "Request") {
-                FromNow(100).Key('y');
-            } else {
-                FromNow(100).Key(13);
-                if (!save && shown != kNoDirectory) FromNow(800).Key('c');
-            }
-        };
+        AnswerDiskDialogs(command == 's', name);
         FromNow(300).Key(static_cast<uint8_t>(command));
         try {
             DiskMenu();
         } catch (const pc::ScriptExhausted& e) {
             ADD_FAILURE() << "the menu waited for more: " << e.what();
         }
-        ExpectAllInputUsed();
-        OnDialogShown() = nullptr;
-        Outcome out;
-        out.dialogs = ShownDialogs();
-        out.loaded = AnimLoaded;
-        out.doc = CopyOfDocument();
-        out.heapUsed = pc::HeapUsed();
-        out.heapBlocks = pc::HeapBlocks();
-        out.lastPath = LastPath;
-        EXPECT_EQ(pc::DosOpenFileCount(), 0);
-        EXPECT_EQ(pc::IoResult(), 0);
-        return out;
+        return TakeDiskOutcome();
     }
 
     void ExpectNoTemporaryFile() const {
@@ -141,11 +93,11 @@ TEST_F(KinoraFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationOrNothing
     FreeAnimation();
     const uint32_t emptyUsed = pc::HeapUsed(), emptyBlocks = pc::HeapBlocks();
 
-    Outcome clean;
+    DiskOutcome clean;
     Start(open);
     const std::vector<FailurePoint> points = FailurePoints(CleanRunLog([&] { clean = RunMenu('l', "NEXT.ANI"); }));
     CloseWindow(MainWindow);
-    ASSERT_EQ(clean.dialogs, (std::vector<ShownDialog>{kPick, kSure}));
+    ASSERT_EQ(clean.dialogs, (std::vector<ShownDialog>{kPickFile, kSureQuestion}));
     ASSERT_TRUE(clean.loaded);
     ASSERT_EQ(clean.doc.frames.size(), 3u);
     EXPECT_EQ(clean.lastPath, Work("NEXT.ANI"));
@@ -155,24 +107,24 @@ TEST_F(KinoraFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationOrNothing
         SCOPED_TRACE(p.Name());
         Start(open);
         p.Arm();
-        const Outcome out = RunMenu('l', "NEXT.ANI");
+        const DiskOutcome out = RunMenu('l', "NEXT.ANI");
         std::vector<ShownDialog> expected;
         bool kept = false;
         switch (p.record.op) {
         case pc::DosOp::Open:
-            expected = {kPick, Report(AnimFileError::NotFound)};
+            expected = {kPickFile, Report(AnimFileError::NotFound)};
             kept = true;
             break;
         case pc::DosOp::Read:
             ++reads;
             if (p.record.position == 0) {
-                expected = {kPick, Report(AnimFileError::NotAnimation)};
+                expected = {kPickFile, Report(AnimFileError::NotAnimation)};
                 kept = true;
             } else {
-                expected = {kPick, kSure, Report(ReadFailureError(p.record.position, faces, frames, coords))};
+                expected = {kPickFile, kSureQuestion, Report(ReadFailureError(p.record.position, faces, frames, coords))};
             }
             break;
-        case pc::DosOp::Close: expected = {kPick, kSure, Report(AnimFileError::IoError)}; break;
+        case pc::DosOp::Close: expected = {kPickFile, kSureQuestion, Report(AnimFileError::IoError)}; break;
         case pc::DosOp::Search:
             ++searches;
             // The listing came up short, which changes nothing; or the
@@ -186,7 +138,7 @@ TEST_F(KinoraFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationOrNothing
             }
             ++fallbacks;
             EXPECT_EQ(out.lastPath, dir_.Dos("NEXT.ANI"));
-            expected = {kNoDirectory, kPick, Report(AnimFileError::NotFound)};
+            expected = {kNoDirectory, kPickFile, Report(AnimFileError::NotFound)};
             kept = true;
             break;
         default: ADD_FAILURE() << "a load carried out " << p.Name(); continue;
@@ -202,7 +154,7 @@ TEST_F(KinoraFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationOrNothing
             // memory, not on the screen, not in the frame fields.
             EXPECT_EQ(out.heapUsed, emptyUsed);
             EXPECT_EQ(out.heapBlocks, emptyBlocks);
-            EXPECT_EQ(PreviewPixels(), 0);
+            EXPECT_EQ(PixelsBelowMainWindow(), 0);
             EXPECT_EQ(PosField->text, "1");
             EXPECT_EQ(RateField->text, "18");
             EXPECT_EQ(StepsField->text, "8");
@@ -226,12 +178,12 @@ TEST_F(KinoraFileFaults, EveryFailedSaveKeepsTheOldFileAndTheAnimation) {
     const DocumentCopy before = CopyOfDocument();
     const uint32_t used = pc::HeapUsed(), blocks = pc::HeapBlocks();
 
-    Outcome clean;
+    DiskOutcome clean;
     Start(open);
     const std::vector<FailurePoint> points = FailurePoints(CleanRunLog([&] { clean = RunMenu('s', "OLD.ANI"); }));
     const Bytes saved = ReadHost(HostWork("OLD.ANI"));
     CloseWindow(MainWindow);
-    ASSERT_EQ(clean.dialogs, (std::vector<ShownDialog>{kSaveAs, kOverwrite}));
+    ASSERT_EQ(clean.dialogs, (std::vector<ShownDialog>{kSaveFileAs, kOverwriteQuestion}));
     ASSERT_EQ(clean.doc, before);
     ASSERT_NE(saved, old);
 
@@ -244,7 +196,7 @@ TEST_F(KinoraFileFaults, EveryFailedSaveKeepsTheOldFileAndTheAnimation) {
                                                                    static_cast<std::streamsize>(old.size()));
         Start(open);
         p.Arm();
-        const Outcome out = RunMenu('s', "OLD.ANI");
+        const DiskOutcome out = RunMenu('s', "OLD.ANI");
         // A failed save and a save elsewhere change nothing of the
         // document; the old file stays as it was unless the save went
         // through to it.
@@ -261,7 +213,7 @@ TEST_F(KinoraFileFaults, EveryFailedSaveKeepsTheOldFileAndTheAnimation) {
                 // Listed one directory up: saved there, nothing to ask.
                 ++fallbacks;
                 EXPECT_EQ(out.lastPath, dir_.Dos("OLD.ANI"));
-                EXPECT_EQ(out.dialogs, (std::vector<ShownDialog>{kNoDirectory, kSaveAs}));
+                EXPECT_EQ(out.dialogs, (std::vector<ShownDialog>{kNoDirectory, kSaveFileAs}));
                 EXPECT_EQ(ReadHost(dir_.Host("OLD.ANI")), saved);
                 EXPECT_EQ(ReadHost(HostWork("OLD.ANI")), old);
             }
@@ -273,8 +225,8 @@ TEST_F(KinoraFileFaults, EveryFailedSaveKeepsTheOldFileAndTheAnimation) {
         const bool lookupBeforeQuestion = p.record.op == pc::DosOp::Attr && p.n == 1;
         const ShownDialog failed = Report(AnimFileError::SaveFailed);
         const std::vector<ShownDialog> expected = lookupBeforeQuestion
-                                                      ? std::vector<ShownDialog>{kSaveAs, failed}
-                                                      : std::vector<ShownDialog>{kSaveAs, kOverwrite, failed};
+                                                      ? std::vector<ShownDialog>{kSaveFileAs, failed}
+                                                      : std::vector<ShownDialog>{kSaveFileAs, kOverwriteQuestion, failed};
         EXPECT_EQ(out.dialogs, expected);
         EXPECT_EQ(ReadHost(HostWork("OLD.ANI")), old);
         CloseWindow(MainWindow);
