@@ -11,6 +11,8 @@
 #include "document/anim_model.h"
 #include "document/arrays.h"
 #include "document/ui/frame_preview.h"
+#include "editor/edit_frame.h"
+#include "editor/editor_module.h"
 #include "gui/control_names.h"
 #include "gui/events.h"
 #include "gui/keys.h"
@@ -223,8 +225,13 @@ void PlayCommand() {
 }
 
 void EditCommand() {
-    // The vector editor is not part of this program yet; the button and
-    // Enter stay without effect until it is.
+    // The editor owns the whole screen; the main window is built anew from
+    // the document afterwards. It opens with nothing loaded too (an empty
+    // view), as the button is never disabled.
+    CloseWindow(MainWindow);
+    EditFrame(kTitle);
+    OpenMainWindow();
+    DrawFramePreview(CurrentFrame);
 }
 
 void DiscardAnimation(bool& done, bool& changed) {
@@ -364,6 +371,7 @@ int KinoraMain() {
     InitDocument();
     InitScreenModule();
     InitReplayModule();
+    InitEditorModule();
     InitDialogsModule();
     InitAnimatorModule();
     CheckHardware();

@@ -104,6 +104,9 @@ void CopyFromFrame() {
     if (n == CurrentFrameNo) return;
     FrameNode* source = FrameAt(n);
     if (source == nullptr) return;
+    // The points before the copy become the undo state, so that the
+    // editor's undo takes back the copy and never an older edit.
+    SnapshotCoords();
     CopyCoords(source->Coords, CurrentFrame->Coords, Header.CoordCount);
     DrawFramePreview(CurrentFrame);
 }

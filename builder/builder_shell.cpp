@@ -9,6 +9,8 @@
 #include "document/anim_model.h"
 #include "document/ui/anim_file.h"
 #include "document/ui/frame_preview.h"
+#include "editor/edit_frame.h"
+#include "editor/editor_module.h"
 #include "gui/control_names.h"
 #include "gui/events.h"
 #include "gui/keys.h"
@@ -182,8 +184,15 @@ void ShowCommand() {
 }
 
 void EditCommand() {
-    // The vector editor is not part of this program yet; the button and
-    // Enter stay without effect until it is.
+    if (!AnimLoaded || ObjectTree == nullptr) return;
+    CloseWindow(MainWindow);
+    EditFrame(kTitle);
+    OpenMainWindow();
+    DrawFramePreview(CurrentFrame);
+    // The tree is the master copy the next command builds from: it takes
+    // over the points moved and the names, colours, visibility and depth
+    // set in the editor.
+    BuildObjectTree();
 }
 
 void ExitCredits() {
@@ -203,6 +212,7 @@ int PlexaMain() {
     InitScreenModule();
     InitReplayModule();
     InitDialogsModule();
+    InitEditorModule();
     InitDocument();
     InitBuilderModule();
     CheckHardware();

@@ -469,21 +469,26 @@ TEST_F(KinoraTest, DeleteFrameUnlinksAndClampsThePlayRange) {
     CloseWindow(MainWindow);
 }
 
-// COPY takes the other frame's points and nothing else.
+// COPY takes the other frame's points and nothing else, keeping the points
+// it replaces as the undo state.
 TEST_F(KinoraTest, CopyFromFrameTakesPointsOnly) {
     const AnimDef def = VariedFrames(4);
     LoadTestAnimation(def);
     OpenMainWindow();
     MakeCurrentFrame(4);
-    const FrameCopy undo{0, {}, std::vector<Coord>(UndoCoords, UndoCoords + Header.CoordCount)};
+    // An edit made in the editor before the copy: the copy replaces the
+    // undo copy with the points it overwrites, so that undo takes back the
+    // copy rather than jump over it to the edit's own undo state.
+    CurrentFrame->Coords[0].X = 50;
+    const FrameCopy beforeCopy{0, {}, std::vector<Coord>(CurrentFrame->Coords, CurrentFrame->Coords + Header.CoordCount)};
     // Type 1 into the number box and accept.
     pc::Input().At(200).Key(8).After(30).Text("1").After(30).Key(13);
     CopyFromFrame();
     FrameCopy expected = CopyOfFrame(def, 4);
     expected.coords = CopyOfFrame(def, 1).coords;
     EXPECT_EQ(CopyOfFrame(CurrentFrame), expected);
-    EXPECT_EQ((FrameCopy{0, {}, std::vector<Coord>(UndoCoords, UndoCoords + Header.CoordCount)}), undo)
-        << "the undo copy is not refreshed";
+    EXPECT_EQ((FrameCopy{0, {}, std::vector<Coord>(UndoCoords, UndoCoords + Header.CoordCount)}), beforeCopy)
+        << "the undo copy holds the points the copy replaced";
     EXPECT_EQ(ShownDialogs(), (std::vector<ShownDialog>{{"Enter number", "Copy from frame...", {" _Ok ", "_Cancel"}}}));
     EXPECT_EQ(pc::PendingInput(), 0);
 

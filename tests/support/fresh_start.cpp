@@ -6,6 +6,7 @@
 #include "builder/object_tree.h"
 #include "dialogs/message_box.h"
 #include "document/anim_model.h"
+#include "editor/editor_module.h"
 #include "gui/screen.h"
 #include "replay/playback.h"
 
@@ -14,6 +15,7 @@ void ResetModules() {
     InitScreenModule();
     InitDialogsModule();
     InitReplayModule();
+    InitEditorModule();
     InitAnimatorModule();
     plexa::InitBuilderModule();
     InitObjectTree();

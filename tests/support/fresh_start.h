@@ -9,8 +9,9 @@
 #include "support/dialog_recorder.h"
 
 // Every module above the platform back to its start-up state: the
-// document, the screen module, the dialogs, the replayer, the animator's
-// shell, the builder's shell and object tree; then the dialog recorder installed and empty.
+// document, the screen module, the dialogs, the replayer, the editor's
+// view, the animator's shell, the builder's shell and object tree; then the
+// dialog recorder installed and empty.
 void ResetModules();
 
 // Releases what the machine still holds (EndFresh), then a new machine and
