@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Fail(std::string("a saved animation is refused: ") + AnimFileMessage(second.error));
     AdoptAnimation(second.anim);
     const std::string reloaded = fuzz::DocumentBytes();
-    if (reloaded != loaded) fuzz::Fail("the second load differs from the first: " + fuzz::FirstDifference(loaded, reloaded));
+    if (reloaded != loaded)
+        fuzz::Fail("the second load differs from the first: " + fuzz::FirstDifference(loaded, reloaded));
     if (WriteAnimFile(OutDos) != AnimFileError::None) fuzz::Fail("a reloaded animation cannot be saved");
     if (fuzz::ReadHostFile(OutHost) != written) fuzz::Fail("saving the reloaded animation wrote other bytes");
     FreeAnimation();

@@ -32,9 +32,10 @@ inline std::string ScratchFile(const std::string& name) {
     const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     static std::vector<std::string> files;
     const std::string host = std::string(dir) + "/fuzz-" + name + "-" + std::to_string(getpid()) + ".ani";
-    if (files.empty()) std::atexit([] {
-        for (const std::string& f : files) std::remove(f.c_str());
-    });
+    if (files.empty())
+        std::atexit([] {
+            for (const std::string& f : files) std::remove(f.c_str());
+        });
     files.push_back(host);
     return host;
 }
