@@ -167,6 +167,7 @@ int RunGif(const std::string& file, const std::string& out, ExportRange range, c
             progress.Update(step + 1);
             return !writeFailed;
         });
+    progress.Wipe();
     if (!rendered && !writeFailed) return Refuse(streams, file, NothingToPlay(range.first, range.last));
     if (writeFailed || !gif.Close()) return Refuse(streams, out, "cannot write: " + gif.Error());
     if (!output.Commit()) return Refuse(streams, out, "cannot write: " + output.Error());
@@ -203,6 +204,7 @@ int RunPngSteps(const std::string& file, const std::string& outDir, ExportRange 
             progress.Update(step + 1);
             return true;
         });
+    progress.Wipe();
     if (!failedPath.empty()) {
         // The steps before the failure alone would pass for the export of
         // a shorter range: none of this run's steps stays.

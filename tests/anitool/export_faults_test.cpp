@@ -164,6 +164,37 @@ TEST_F(ExportFaults, EveryFailedOutputLeavesWhatWasThereAndNoPart) {
     }
 }
 
+// At a terminal, the progress line of a long export is wiped before the
+// failure is told, which then stands on a line of its own. (The line shows
+// only once an export has run for a moment; the large export here takes
+// longer than that on the machines we build on.)
+TEST_F(ExportFaults, AFailureAtATerminalIsNotMixedIntoTheProgressLine) {
+    const std::string file = Save(Scatter(), "SCATTER.ANI");
+    for (const char* command : {"gif", "png"}) {
+        SCOPED_TRACE(command);
+        const std::string target = Host(std::string("out.") + command);
+        const std::vector<std::string> args = {command, file, target, "--scale", "10", "--aspect"};
+        // The last step's file, or the GIF, cannot be put in place.
+        OutputResetFaults();
+        OutputLogOps(true);
+        ASSERT_EQ(RunTool(args).code, kExitOk);
+        const uint64_t renames = uint64_t(std::count_if(OutputOpLog().begin(), OutputOpLog().end(),
+                                                        [](const auto& r) { return r.op == OutputOp::Rename; }));
+        fs::remove_all(target);
+        OutputResetFaults();
+        OutputFailNth(OutputOp::Rename, renames);
+        const ToolRun run = RunTool(args, true);
+        EXPECT_EQ(run.code, kExitRefused);
+        const size_t wiped = run.err.rfind("\x1b[K");
+        const std::string last = wiped == std::string::npos ? run.err : run.err.substr(wiped + 3);
+        // The GIF, or the last step in the directory.
+        const std::string named = std::string(command) == "gif" ? target : target + "/0006.png";
+        EXPECT_EQ(last.rfind(named + ": cannot write: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(last.begin(), last.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(last.back(), '\n') << run.err;
+    }
+}
+
 // The failure points of the emulated disk under the export, armed by the
 // tool's fresh machine before it reads.
 const FailurePoint* g_armed = nullptr;
