@@ -610,10 +610,16 @@ void DacRegister(uint8_t reg, uint8_t& r, uint8_t& g, uint8_t& b) { BiosReadDacR
 uint8_t DacLevelTo8(uint8_t level) { return static_cast<uint8_t>((level << 2) | (level >> 4)); }
 
 std::vector<uint32_t> ScreenRGB(bool withCursor) {
+    std::vector<uint32_t> out;
+    ScreenRGBInto(out, withCursor);
+    return out;
+}
+
+void ScreenRGBInto(std::vector<uint32_t>& out, bool withCursor) {
     const int width = ScreenWidth(), height = ScreenHeight();
-    std::vector<uint32_t> out(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    out.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     const bool graphics = vga.mode == 0x10 || vga.mode == 0x13;
-    if (!graphics || (vga.seq[kSeqClocking] & 0x20)) return out;
+    if (!graphics || (vga.seq[kSeqClocking] & 0x20)) return;
 
     uint32_t colour[256];
     for (int i = 0; i < 256; ++i) {
@@ -621,9 +627,19 @@ std::vector<uint32_t> ScreenRGB(bool withCursor) {
         colour[i] = (static_cast<uint32_t>(DacLevelTo8(vga.dac[reg][0])) << 16) |
                     (static_cast<uint32_t>(DacLevelTo8(vga.dac[reg][1])) << 8) | DacLevelTo8(vga.dac[reg][2]);
     }
-    size_t i = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) out[i++] = colour[DisplayPixel(x, y)];
+    uint32_t* pixel = out.data();
+    for (int y = 0; y < height; ++y) {
+        if (vga.mode == 0x13) {
+            // Four neighbouring pixels share one address, one per plane.
+            const uint32_t row = vga.latchedStart + static_cast<uint32_t>(y) * RowBytes();
+            for (int x = 0; x < width; x += 4) {
+                const uint32_t at = (row + static_cast<uint32_t>(x >> 2)) & kPlaneMask;
+                for (int p = 0; p < 4; ++p) *pixel++ = colour[vga.planes[p][at]];
+            }
+        } else {
+            for (int x = 0; x < width; ++x) *pixel++ = colour[DisplayPixel(x, y)];
+        }
+    }
 
     if (withCursor && detail::MouseCursorShown()) {
         int16_t mx = 0, my = 0;
@@ -641,7 +657,6 @@ std::vector<uint32_t> ScreenRGB(bool withCursor) {
                     c == 'X' ? 0x000000u : 0xFFFFFFu;
             }
     }
-    return out;
 }
 
 uint16_t LatchedDisplayStart() { return vga.latchedStart; }

@@ -86,6 +86,10 @@ uint8_t DacLevelTo8(uint8_t level);
 // The picture as 8-bit RGB (0xRRGGBB), optionally with the mouse cursor
 // drawn over it where it is visible.
 std::vector<uint32_t> ScreenRGB(bool withCursor = false);
+// The same into `out` (resized to ScreenWidth() x ScreenHeight()), which
+// keeps its storage from call to call: the window builds a picture at
+// every retrace that shows a change.
+void ScreenRGBInto(std::vector<uint32_t>& out, bool withCursor = false);
 // Display start address as latched at the latest retrace.
 uint16_t LatchedDisplayStart();
 // Bumped whenever what the display shows may have changed (memory, DAC,

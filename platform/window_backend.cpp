@@ -80,25 +80,26 @@ bool WindowBackend::OpenDisplay(std::string& reason) {
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (renderer_ != nullptr && SoftwareGl() && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
-        // OpenGL drawn by the processor (an X server without a graphics
-        // card, a remote display) costs several times what SDL's own
-        // software renderer does when that writes straight into the
-        // window's shared memory image. SDL would back the window's
-        // image with OpenGL again unless told not to.
-        SDL_DestroyRenderer(renderer_);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-        if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-    }
-    if (renderer_ == nullptr) {
-        reason = SDL_GetError();
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-        return false;
-    }
     SDL_RendererInfo info;
-    softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    bool software = renderer_ == nullptr ||
+                    (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0);
+    if (software || (SoftwareGl() && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr)) {
+        // No graphics card to draw with (an X server without one, a
+        // remote display): OpenGL drawn by the processor costs several
+        // times what writing the finished picture straight into the
+        // window's shared memory image does, and a software renderer
+        // would copy each picture into that image once more. SDL would
+        // back the window's image with OpenGL again unless told not to.
+        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_GetWindowSurface(window_) == nullptr) {
+            reason = SDL_GetError();
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            return false;
+        }
+    }
     SDL_StartTextInput();
     cursorHidden_ = false;
     SDL_ShowCursor(SDL_ENABLE);
@@ -122,7 +123,7 @@ void WindowBackend::DestroyWindow() {
     if (window_ == nullptr) return;
     DropTextures();
     SDL_StopTextInput();
-    SDL_DestroyRenderer(renderer_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     renderer_ = nullptr;
     window_ = nullptr;

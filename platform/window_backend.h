@@ -54,11 +54,13 @@ private:
     void PresentIfRetracePassed();
     bool SoftwareGl() const;
     float OutputScale() const;
+    // The drawable area in output pixels.
+    void OutputSize(int& w, int& h) const;
     SDL_Rect PictureRect() const;
     void DropTextures();
     void Present();
     bool DrawScaledByRenderer(const std::vector<uint32_t>& rgb, int w, int h, const SDL_Rect& target);
-    bool DrawScaledByHand(const std::vector<uint32_t>& rgb, int w, int h, const SDL_Rect& target);
+    bool DrawOnWindowSurface(const std::vector<uint32_t>& rgb, int w, int h, const SDL_Rect& target);
     void ToggleFullScreen();
     void SaveScreenshot();
 
@@ -71,6 +73,7 @@ private:
     void UpdateShiftFlags(uint16_t mod);
 
     SDL_Window* window_ = nullptr;
+    // None when the picture goes straight into the window's own image.
     SDL_Renderer* renderer_ = nullptr;
 
     // The renderer's path: the screen's own pixels, and the same enlarged
@@ -78,16 +81,21 @@ private:
     SDL_Texture* screenTexture_ = nullptr;
     SDL_Texture* scaledTexture_ = nullptr;
     int screenW_ = 0, screenH_ = 0, scaledW_ = 0, scaledH_ = 0;
-    // The software renderer's path: the picture at its final size, and
-    // what it is made from.
-    bool softwareRenderer_ = false;
-    SDL_Texture* finalTexture_ = nullptr;
-    int finalW_ = 0, finalH_ = 0;
+    // The path without a renderer: the picture enlarged on the processor
+    // into the window's image (or, when that is not 0xRRGGBB in 32 bits,
+    // into a surface of that form first), and the window's image it went
+    // into last.
+    SDL_Surface* shownSurface_ = nullptr;
+    SDL_Rect shownRect_{0, 0, 0, 0};
+    SDL_Surface* staging_ = nullptr;
     PictureScaler scaler_;
+    std::vector<SDL_Rect> updateRects_;
     // Display generation of the picture last presented.
     uint64_t shownGeneration_ = 0;
-    // The picture last presented (0xRRGGBB, screenW_ x screenH_).
+    // The picture last presented (0xRRGGBB, screenW_ x screenH_), and the
+    // one being built (kept to keep its storage).
     std::vector<uint32_t> shownPicture_;
+    std::vector<uint32_t> picture_;
     // The window needs repainting whatever the picture (exposed, resized).
     bool dirty_ = true;
     // Refresh (machine time / refresh length) last looked at for a change.

@@ -36,6 +36,7 @@ void WindowBackend::Start() {
 }
 
 void WindowBackend::Idle(const char* what) {
+    const int64_t awaited = NextTimerDue();
     Catch();
     if (PictureChanged()) {
         // Show the picture as it stands at the coming retrace.
@@ -44,6 +45,12 @@ void WindowBackend::Idle(const char* what) {
         Catch();
         Present();
     }
+    // A program that came late (the host gave it no processor for a
+    // while) finds the interrupt it waits for delivered while catching up.
+    // It goes back to work at once: sleeping on to the next one would
+    // deliver two where it waited for one, and playback, which counts
+    // them, would drop a step.
+    const bool awaitedCame = pc::Now() >= awaited && (TimerHooked() || buttonsHeld_ != 0);
     // Until an event arrives, or the next timer interrupt is due where
     // the program may be waiting for it: its own handler runs, or a
     // mouse button is held (a toolkit repeats arrow buttons every few
@@ -61,7 +68,7 @@ void WindowBackend::Idle(const char* what) {
         arrived = PumpEvents();
     }
     bool ready = false;
-    while (!arrived) {
+    while (!arrived && !awaitedCame) {
         int64_t left = deadline - HostNow();
         if (left <= 0) break;
         // Round up: waking early would only mean another round.
@@ -78,7 +85,7 @@ void WindowBackend::Idle(const char* what) {
     Catch();
     if (ready) {
         PumpEvents();
-    } else if (!arrived) {
+    } else if (!arrived && !awaitedCame) {
         // Nothing came in while waiting: as good as a look.
         lastPump_ = HostClock::now();
     }

@@ -45,11 +45,20 @@ bool WindowBackend::SoftwareGl() const {
     return false;
 }
 
+void WindowBackend::OutputSize(int& w, int& h) const {
+    w = h = 0;
+    if (renderer_ != nullptr) {
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    } else {
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
+    }
+}
+
 // Output pixels per window coordinate (above 1 on high-density screens).
 float WindowBackend::OutputScale() const {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    OutputSize(ow, oh);
     return ww > 0 && ow > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
 }
 
@@ -57,7 +66,7 @@ float WindowBackend::OutputScale() const {
 // pixels), black bars on the sides that are left over.
 SDL_Rect WindowBackend::PictureRect() const {
     int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    OutputSize(ow, oh);
     SDL_Rect r;
     if (ow * 3 >= oh * 4) {
         r.h = oh;
@@ -74,9 +83,11 @@ SDL_Rect WindowBackend::PictureRect() const {
 void WindowBackend::DropTextures() {
     if (screenTexture_ != nullptr) SDL_DestroyTexture(screenTexture_);
     if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
-    if (finalTexture_ != nullptr) SDL_DestroyTexture(finalTexture_);
-    screenTexture_ = scaledTexture_ = finalTexture_ = nullptr;
-    screenW_ = screenH_ = scaledW_ = scaledH_ = finalW_ = finalH_ = 0;
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    screenTexture_ = scaledTexture_ = nullptr;
+    staging_ = nullptr;
+    shownSurface_ = nullptr;
+    screenW_ = screenH_ = scaledW_ = scaledH_ = 0;
     shownPicture_.clear();
 }
 
@@ -86,7 +97,8 @@ void WindowBackend::Present() {
     uint64_t generation = DisplayGeneration();
     int w = ScreenWidth();
     int h = ScreenHeight();
-    std::vector<uint32_t> rgb = ScreenRGB(true);
+    std::vector<uint32_t>& rgb = picture_;
+    ScreenRGBInto(rgb, true);
     if (w <= 0 || h <= 0 || rgb.size() < static_cast<size_t>(w) * static_cast<size_t>(h)) return;
     // Drawing into a page that is not on display changes nothing that
     // shows; the window keeps what it has unless it needs repainting.
@@ -95,13 +107,18 @@ void WindowBackend::Present() {
         return;
     }
     SDL_Rect target = PictureRect();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    bool drawn = softwareRenderer_ ? DrawScaledByHand(rgb, w, h, target) : DrawScaledByRenderer(rgb, w, h, target);
+    bool drawn = false;
+    if (renderer_ != nullptr) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        drawn = DrawScaledByRenderer(rgb, w, h, target);
+        if (drawn) SDL_RenderPresent(renderer_);
+    } else {
+        drawn = DrawOnWindowSurface(rgb, w, h, target);
+    }
     if (!drawn) return;
-    SDL_RenderPresent(renderer_);
     windowTouched_ = true;
     shownGeneration_ = generation;
-    shownPicture_ = std::move(rgb);
+    std::swap(shownPicture_, picture_);
     dirty_ = false;
 }
 
@@ -150,35 +167,62 @@ bool WindowBackend::DrawScaledByRenderer(const std::vector<uint32_t>& rgb, int w
     return true;
 }
 
-// SDL's software renderer enlarges by general means, slowly; the same
-// picture is built on the processor at its final size instead.
-bool WindowBackend::DrawScaledByHand(const std::vector<uint32_t>& rgb, int w, int h, const SDL_Rect& target) {
+// Without a graphics card the picture is built on the processor at its
+// final size, straight in the window's image where that has our pixel
+// form, and only the rows that changed since the last picture are built
+// and sent to the window system (a pointer move is a few rows, a page flip
+// of playback most of them).
+bool WindowBackend::DrawOnWindowSurface(const std::vector<uint32_t>& rgb, int w, int h, const SDL_Rect& target) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return false;
+    // A new image (the window was resized), another rectangle or another
+    // screen size: everything is drawn anew, the bars included.
+    bool whole = dirty_ || surface != shownSurface_ || w != screenW_ || h != screenH_ || target.x != shownRect_.x ||
+                 target.y != shownRect_.y || target.w != shownRect_.w || target.h != shownRect_.h;
+    shownSurface_ = nullptr;
     screenW_ = w;
     screenH_ = h;
-    if (target.w <= 0 || target.h <= 0) {
-        // Minimised: nothing to show until the window comes back.
-        SDL_RenderClear(renderer_);
-        return true;
+    if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    updateRects_.clear();
+    // Minimised, or the image not yet at the window's new size: bars
+    // alone, and everything anew once the picture fits again.
+    const bool fits = target.w > 0 && target.h > 0 && target.x >= 0 && target.y >= 0 &&
+                      target.x + target.w <= surface->w && target.y + target.h <= surface->h;
+    if (fits) {
+        const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888;
+        if (!direct && (staging_ == nullptr || staging_->w != target.w || staging_->h != target.h)) {
+            if (staging_ != nullptr) SDL_FreeSurface(staging_);
+            staging_ = SDL_CreateRGBSurfaceWithFormat(0, target.w, target.h, 32, SDL_PIXELFORMAT_RGB888);
+            if (staging_ == nullptr) return false;
+            whole = true;
+        }
+        SDL_Surface* into = direct ? surface : staging_;
+        if (SDL_MUSTLOCK(into) && SDL_LockSurface(into) != 0) return false;
+        auto* pixels = static_cast<uint8_t*>(into->pixels);
+        if (direct) {
+            pixels += static_cast<size_t>(target.y) * static_cast<size_t>(into->pitch) + static_cast<size_t>(target.x) * 4;
+        }
+        const auto& bands = scaler_.Scale(rgb.data(), w, h, reinterpret_cast<uint32_t*>(pixels), target.w, target.h,
+                                          static_cast<size_t>(into->pitch), whole);
+        if (SDL_MUSTLOCK(into)) SDL_UnlockSurface(into);
+        for (const PictureScaler::Band& band : bands) {
+            SDL_Rect part{target.x, target.y + band.first, target.w, band.count};
+            if (!direct) {
+                SDL_Rect from{0, band.first, target.w, band.count};
+                SDL_BlitSurface(staging_, &from, surface, &part);
+            }
+            updateRects_.push_back(part);
+        }
     }
-    if (finalTexture_ == nullptr || target.w != finalW_ || target.h != finalH_) {
-        if (finalTexture_ != nullptr) SDL_DestroyTexture(finalTexture_);
-        finalTexture_ =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, target.w, target.h);
-        if (finalTexture_ == nullptr) return false;
-        SDL_SetTextureBlendMode(finalTexture_, SDL_BLENDMODE_NONE);
-        finalW_ = target.w;
-        finalH_ = target.h;
+    if (whole) {
+        updateRects_.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(finalTexture_, nullptr, &pixels, &pitch) != 0) return false;
-    scaler_.Scale(rgb.data(), w, h, static_cast<uint32_t*>(pixels), target.w, target.h, static_cast<size_t>(pitch));
-    SDL_UnlockTexture(finalTexture_);
-    // Black bars only where the picture leaves room for them.
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    if (target.w != ow || target.h != oh) SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, finalTexture_, nullptr, &target);
+    if (!updateRects_.empty() &&
+        SDL_UpdateWindowSurfaceRects(window_, updateRects_.data(), static_cast<int>(updateRects_.size())) != 0) {
+        return false;
+    }
+    if (fits) shownSurface_ = surface;
+    shownRect_ = target;
     return true;
 }
 

@@ -3,7 +3,9 @@
 # largest animation the limits allow) under Xvfb, lets it play, presses a
 # key to end it, and prints what the program measured, with the CPU time
 # the kernel counted for the process over the same stretch as a
-# cross-check, and the load of the machine before and after.
+# cross-check, its resident memory sampled over that stretch, and the load
+# of the machine before and after. (tools/soak.sh runs it for ten minutes
+# and judges the figures.)
 #
 #   tools/measure_playback.sh [RATE [SCREEN [SECONDS]]]
 #
@@ -11,6 +13,10 @@
 # 800x600; the window takes the largest of its sizes that fits), SECONDS
 # of playback measured (default 60). BUILD names the build directory
 # (default build); the program is built there when it is missing.
+# WARMUP sets the seconds of playback left unmeasured at the start (default
+# 2); RSS_EVERY the seconds between memory samples (default: 60 samples
+# over the stretch, at least a second apart); RSS_LOG a file that receives
+# the samples, one a line.
 set -euo pipefail
 
 rate="${1:-70}"
@@ -56,13 +62,23 @@ cpu_seconds() {
 }
 
 # Let the preparation and the first pictures pass, then measure.
-sleep 2
+sleep "${WARMUP:-2}"
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 cpu0=$(cpu_seconds)
+wait0=$(cut -d' ' -f2 "/proc/$pid/schedstat" 2>/dev/null || echo 0)
 xcpu0=$([ -n "$xpid" ] && cpu_seconds "$xpid" || echo 0)
 t0=$(date +%s.%N)
-sleep "$seconds"
+# Resident memory (VmRSS) while it plays, the first sample at once.
+every="${RSS_EVERY:-$(( seconds / 60 > 1 ? seconds / 60 : 1 ))}"
+end=$(awk -v s="$t0" -v n="$seconds" 'BEGIN { printf "%.3f", s + n }')
+while :; do
+  awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" >>"$work/rss.txt"
+  left=$(awk -v e="$end" -v now="$(date +%s.%N)" -v n="$every" 'BEGIN { l = e - now; printf "%.3f", l < n ? l : n }')
+  awk -v l="$left" 'BEGIN { exit !(l <= 0) }' && break
+  sleep "$left"
+done
 cpu1=$(cpu_seconds)
+wait1=$(cut -d' ' -f2 "/proc/$pid/schedstat" 2>/dev/null || echo 0)
 xcpu1=$([ -n "$xpid" ] && cpu_seconds "$xpid" || echo 0)
 t1=$(date +%s.%N)
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -89,6 +105,14 @@ if [ -n "$xpid" ]; then
   awk -v a="$xcpu0" -v b="$xcpu1" -v s="$t0" -v e="$t1" \
     'BEGIN { printf "cpu of the X server (Xvfb) meanwhile: %.2f %% of one core\n", 100 * (b - a) / (e - s) }'
 fi
+# A busy machine shows here: the time the program was ready to run but
+# waited for a processor (a step is lost when that wait outlasts a tick).
+awk -v a="$wait0" -v b="$wait1" -v s="$t0" -v e="$t1" \
+  'BEGIN { printf "waiting for a processor (/proc/PID/schedstat): %.2f s, %.2f %% of the stretch\n", (b - a) / 1e9, 100 * (b - a) / 1e9 / (e - s) }'
+awk -v every="$every" 'NR == 1 { first = $1; max = $1; min = $1 } { if ($1 > max) max = $1; if ($1 < min) min = $1; last = $1 }
+  END { printf "resident memory (VmRSS, kB), %d samples %s s apart: first %d, last %d, min %d, max %d\n", NR, every, first, last, min, max }' \
+  "$work/rss.txt"
+if [ -n "${RSS_LOG:-}" ]; then cp "$work/rss.txt" "$RSS_LOG"; fi
 if [ -s "$work/err.txt" ]; then
   echo "standard error:"
   cat "$work/err.txt"

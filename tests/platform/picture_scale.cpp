@@ -2,7 +2,8 @@
 // factors give exact pixel copies; any other size matches a plain
 // two-step reference (whole-pixel enlargement, then bilinear sampling at
 // pixel centres) to within rounding; rows are placed by the pitch; one
-// scaler serves changing sizes.
+// scaler serves changing sizes; after a change only the rows it reaches
+// are rewritten, and the result is what scaling anew gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -157,6 +158,66 @@ TEST(PictureScale, OneScalerFollowsChangingSizes) {
         const std::vector<uint32_t> in = TestPicture(s.w, s.h, seed++);
         pc::detail::PictureScaler fresh;
         EXPECT_TRUE(Scaled(kept, in, s.w, s.h, s.outW, s.outH) == Scaled(fresh, in, s.w, s.h, s.outW, s.outH));
+    }
+}
+
+TEST(PictureScale, ChangedRowsAloneAreRewrittenAndGiveTheWholeResult) {
+    // Source rows changed between two pictures: none, one at either edge,
+    // a pointer-sized block, scattered rows, all of them. For sizes with
+    // mixed rows (1000 -> 960, 350 -> 480) and whole factors.
+    struct Change {
+        int first, count, every;
+    };
+    const Sizes sizes[] = {{320, 200, 1280, 960}, {640, 350, 640, 480}, {320, 200, 640, 400}, {5, 4, 13, 3}};
+    const Change changes[] = {{0, 0, 1}, {0, 1, 1}, {-1, 1, 1}, {90, 17, 1}, {3, 60, 7}, {0, 400, 1}};
+    for (const Sizes s : sizes) {
+        for (const Change c : changes) {
+            SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << " to " << s.outW << "x" << s.outH << ", rows from "
+                                            << c.first << " count " << c.count << " every " << c.every);
+            const std::vector<uint32_t> before = TestPicture(s.w, s.h, 5);
+            std::vector<uint32_t> after = before;
+            std::vector<bool> changedSource(static_cast<size_t>(s.h), false);
+            const int first = c.first < 0 ? s.h + c.first : std::min(c.first, s.h - 1);
+            for (int y = first; y < std::min(s.h, first + c.count); y += c.every) {
+                changedSource[static_cast<size_t>(y)] = true;
+                // One pixel differs: the whole row must be looked at.
+                after[static_cast<size_t>(y) * static_cast<size_t>(s.w) + static_cast<size_t>((y * 7) % s.w)] ^= 0x804020u;
+            }
+            pc::detail::PictureScaler scaler;
+            std::vector<uint32_t> out = Scaled(scaler, before, s.w, s.h, s.outW, s.outH);
+            const std::vector<uint32_t> old = out;
+            const auto& bands = scaler.Scale(after.data(), s.w, s.h, out.data(), s.outW, s.outH,
+                                             static_cast<size_t>(s.outW) * sizeof(uint32_t), false);
+            pc::detail::PictureScaler fresh;
+            EXPECT_TRUE(out == Scaled(fresh, after, s.w, s.h, s.outW, s.outH));
+
+            // The bands, ascending and apart, name exactly the output rows
+            // whose picture depends on a changed source row; every output
+            // row that differs is among them.
+            std::vector<bool> named(static_cast<size_t>(s.outH), false);
+            int end = -1;
+            for (const auto& band : bands) {
+                EXPECT_GT(band.first, end);
+                EXPECT_GT(band.count, 0);
+                end = band.first + band.count;
+                for (int y = band.first; y < end && y < s.outH; ++y) named[static_cast<size_t>(y)] = true;
+            }
+            EXPECT_LE(end, s.outH);
+            const int fy = (s.outH + s.h - 1) / s.h, eh = s.h * fy;
+            for (int y = 0; y < s.outH; ++y) {
+                const double v = std::clamp((y + 0.5) * eh / s.outH - 0.5, 0.0, double(eh - 1));
+                const int a = static_cast<int>(v) / fy, b = std::min(static_cast<int>(v) + 1, eh - 1) / fy;
+                const bool depends = changedSource[static_cast<size_t>(a)] || changedSource[static_cast<size_t>(b)];
+                EXPECT_EQ(named[static_cast<size_t>(y)], depends) << "output row " << y;
+                const auto row = static_cast<size_t>(y) * static_cast<size_t>(s.outW);
+                const bool differs = !std::equal(old.begin() + static_cast<long>(row),
+                                                 old.begin() + static_cast<long>(row + static_cast<size_t>(s.outW)),
+                                                 out.begin() + static_cast<long>(row));
+                if (differs) {
+                    EXPECT_TRUE(named[static_cast<size_t>(y)]) << "output row " << y;
+                }
+            }
+        }
     }
 }
 

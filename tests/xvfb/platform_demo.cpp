@@ -11,7 +11,11 @@
 // pointer to (320, 175), 'v' switches between the 640 x 350 and the
 // 320 x 200 mode, 'h' follows the pointer while the left button is held,
 // polling the mouse without idling (as drag loops do), 't' waits for 35
-// retraces (start and end of each) and tells how many refreshes passed.
+// retraces (start and end of each) and tells how many refreshes passed,
+// 'l' runs its own timer handler at playback's tick and, 20 times, comes
+// back to Idle half a tick late (as a program the host kept off the
+// processor would), telling how often Idle returned with the one interrupt
+// that had come meanwhile instead of sleeping on to the next.
 //
 // A left press while Alt or Ctrl is held starts what the editor's band
 // tools do: a loop that polls the shift flags and the mouse (without
@@ -19,8 +23,10 @@
 // position it sees with the flags, and the flags once the key is up:
 //   band F from X Y / band F at X Y shift S / band F ended at X Y shift S
 // (F: the flag that keeps the loop running, 8 Alt or 4 Ctrl).
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/graph.h"
@@ -83,6 +89,41 @@ void Band(uint8_t key, int16_t x, int16_t y) {
     }
     std::printf("band %d ended at %d %d shift %d\n", key, x, y, flags);
     std::fflush(stdout);
+}
+
+volatile int timerTicks = 0;
+
+void CountTick() { timerTicks = timerTicks + 1; }
+
+void SetTimerDivisor(uint16_t divisor) {
+    pc::DisableInterrupts();
+    pc::PortOut(0x43, 0x36);
+    pc::PortOut(0x40, static_cast<uint8_t>(divisor & 0xFF));
+    pc::PortOut(0x40, static_cast<uint8_t>(divisor >> 8));
+    pc::EnableInterrupts();
+}
+
+// Rounds, out of `rounds`, in which an Idle entered one and a half ticks
+// after a tick returned having delivered exactly the one tick in between.
+int LateIdles(int rounds) {
+    constexpr int64_t kTick = 2 * pc::kRefreshClocks;
+    pc::InterruptHandler saved = pc::GetTimerVector();
+    pc::SetTimerVector(&CountTick);
+    SetTimerDivisor(static_cast<uint16_t>(kTick));
+    int single = 0;
+    for (int r = 0; r < rounds; ++r) {
+        // Just after a tick.
+        int seen = timerTicks;
+        while (timerTicks == seen) pc::Idle("the timer");
+        seen = timerTicks;
+        // Busy elsewhere, without a look at the machine.
+        std::this_thread::sleep_for(std::chrono::microseconds(kTick * 1500000 / pc::kClockHz));
+        pc::Idle("the timer");
+        if (timerTicks - seen == 1) ++single;
+    }
+    SetTimerDivisor(0);
+    pc::SetTimerVector(saved);
+    return single;
 }
 
 void DrawEditingPicture() {
@@ -196,6 +237,8 @@ int main(int argc, char** argv) {
                     pc::WaitRetraceEnd();
                 }
                 Say("35 retraces in %d refreshes", static_cast<int>((pc::Now() - start) / pc::kRefreshClocks));
+            } else if (ch == 'l') {
+                Say("late idles: %d of 20 returned after one interrupt", LateIdles(20));
             } else if (ch == 'v') {
                 replayMode = !replayMode;
                 pc::MouseHide();

@@ -220,6 +220,19 @@ refreshes=$(since_mark | sed -n 's/^35 retraces in \([0-9]*\) refreshes$/\1/p')
 echo "35 retraces in ${refreshes:-?} refreshes"
 if [ -z "$refreshes" ] || [ "$refreshes" -gt 35 ]; then fail "retrace waits missed retraces"; fi
 
+# A program that comes back late for the timer interrupt it waits for
+# (the host kept it off the processor) gets it at once, not together with
+# the next one: playback counts them and would drop a step. The host may
+# keep it off longer now and then, so most rounds, not all, must show it;
+# sleeping on to the next interrupt shows it in none.
+mark
+xdotool key l
+expect "key 108 shift 0"
+for _ in $(seq 200); do since_mark | grep -q "^late idles" && break; sleep 0.05; done
+single=$(since_mark | sed -n 's/^late idles: \([0-9]*\) of 20 .*/\1/p')
+echo "late idles: ${single:-?} of 20 returned after one interrupt"
+if [ -z "$single" ] || [ "$single" -lt 10 ]; then fail "a late Idle slept on past the interrupt it waited for"; fi
+
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 hz=$(getconf CLK_TCK)
 
