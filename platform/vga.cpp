@@ -397,8 +397,6 @@ uint8_t DisplayPixel(int x, int y) {
     return 0;
 }
 
-uint8_t ToEight(uint8_t six) { return static_cast<uint8_t>((six << 2) | (six >> 4)); }
-
 // The mouse arrow: 'X' outline (black), 'o' inside (white), hot spot at
 // the top-left corner.
 constexpr int kCursorWidth = 11;
@@ -609,6 +607,8 @@ uint8_t DacIndexOf(uint8_t pixel) {
 
 void DacRegister(uint8_t reg, uint8_t& r, uint8_t& g, uint8_t& b) { BiosReadDacRegister(reg, r, g, b); }
 
+uint8_t DacLevelTo8(uint8_t level) { return static_cast<uint8_t>((level << 2) | (level >> 4)); }
+
 std::vector<uint32_t> ScreenRGB(bool withCursor) {
     const int width = ScreenWidth(), height = ScreenHeight();
     std::vector<uint32_t> out(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
@@ -618,8 +618,8 @@ std::vector<uint32_t> ScreenRGB(bool withCursor) {
     uint32_t colour[256];
     for (int i = 0; i < 256; ++i) {
         const uint8_t reg = DacIndexOf(static_cast<uint8_t>(i));
-        colour[i] = (static_cast<uint32_t>(ToEight(vga.dac[reg][0])) << 16) |
-                    (static_cast<uint32_t>(ToEight(vga.dac[reg][1])) << 8) | ToEight(vga.dac[reg][2]);
+        colour[i] = (static_cast<uint32_t>(DacLevelTo8(vga.dac[reg][0])) << 16) |
+                    (static_cast<uint32_t>(DacLevelTo8(vga.dac[reg][1])) << 8) | DacLevelTo8(vga.dac[reg][2]);
     }
     size_t i = 0;
     for (int y = 0; y < height; ++y)

@@ -79,6 +79,10 @@ std::vector<uint8_t> ScreenIndices();
 // in 16-colour mode: 0-5, 20, 7, 56-63 by default) and its 0-63 colour.
 uint8_t DacIndexOf(uint8_t pixel);
 void DacRegister(uint8_t reg, uint8_t& r, uint8_t& g, uint8_t& b);
+// The 8-bit level a DAC level (0-63) shows as in the window's pictures (and
+// in screenshots): its six bits followed by their top two, so 0 stays 0,
+// 63 becomes 255 and the steps between stay even.
+uint8_t DacLevelTo8(uint8_t level);
 // The picture as 8-bit RGB (0xRRGGBB), optionally with the mouse cursor
 // drawn over it where it is visible.
 std::vector<uint32_t> ScreenRGB(bool withCursor = false);

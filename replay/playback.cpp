@@ -135,13 +135,14 @@ void ReplayTick() {
     }
 }
 
-void PlayAnimation(int16_t first, int16_t last) {
-    if (!AnimLoaded) return;
-    if (first > last) return;
-    if (first < 1 || last < 1) return;
-    if (first > Header.FrameCount || last > Header.FrameCount) return;
-    if (Header.FaceCount <= 1) return;
-    if (Header.CoordCount <= 0) return;
+bool OpenPlaybackRange(int16_t first, int16_t last, PlaybackRange& range) {
+    range = PlaybackRange();
+    if (!AnimLoaded) return false;
+    if (first > last) return false;
+    if (first < 1 || last < 1) return false;
+    if (first > Header.FrameCount || last > Header.FrameCount) return false;
+    if (Header.FaceCount <= 1) return false;
+    if (Header.CoordCount <= 0) return false;
 
     TimerDivisor = 6;
     TimerOffset = 200;
@@ -154,11 +155,11 @@ void PlayAnimation(int16_t first, int16_t last) {
 
     const int faceCount = Header.FaceCount;
     const int coordCount = Header.CoordCount;
-    if (pc::MemAvail() < PlaybackEstimate(n, faceCount, coordCount)) return;
+    if (pc::MemAvail() < PlaybackEstimate(n, faceCount, coordCount)) return false;
 
     FrameNode* firstNode = FirstFrame;
     for (int k = 1; k < first && firstNode != nullptr; ++k) firstNode = firstNode->Next;
-    if (firstNode == nullptr) return;
+    if (firstNode == nullptr) return false;
 
     // The tables have room for the longest range the limits allow; a
     // longer list made by other means still gets an entry per frame.
@@ -170,15 +171,26 @@ void PlayAnimation(int16_t first, int16_t last) {
         MorphTable[i] = static_cast<MorphPoint*>(
             pc::HeapAlloc(uint32_t(coordCount) * sizeof(MorphPoint)));
     }
+    range.first = first;
+    range.last = last;
+    range.n = n;
+    range.tableEntries = tableEntries;
+    range.firstNode = firstNode;
+    return true;
+}
 
-    EnterReplayMode();
+void PreparePlaybackRange(const PlaybackRange& range) {
+    const int n = range.n;
+    const int faceCount = Header.FaceCount;
+    const int coordCount = Header.CoordCount;
+    FrameNode* const firstNode = range.firstNode;
 
     // Morph steps: each frame of the range moves towards the next frame of
     // the animation, the last one of the animation back to frame first.
     FrameNode* cur = firstNode;
     for (int i = 0; i < n; ++i) {
-        FrameNode* target = cur->Next != nullptr ? cur->Next : firstNode;
-        if (first == last) target = cur;
+        FrameNode* target = NextRangeFrame(range, cur);
+        if (range.first == range.last) target = cur;
         const int steps = std::max<int>(cur->Steps, 1);
         const int32_t unit = 65536 / steps;
         MorphPoint* morph = MorphTable[i];
@@ -199,23 +211,49 @@ void PlayAnimation(int16_t first, int16_t last) {
     // Draw order per frame, sorted once here. Each list starts as a copy of
     // the previous frame's, so equal depths keep the previous order.
     DrawListTable = static_cast<DrawList*>(
-        pc::HeapAlloc(uint32_t(tableEntries) * sizeof(DrawList)));
+        pc::HeapAlloc(uint32_t(range.tableEntries) * sizeof(DrawList)));
     DrawListTable[0] = NewDrawList(faceCount);
     BuildDrawList(DrawListTable[0]);
     SortDrawList(DrawListTable[0], firstNode->Instances);
     cur = firstNode;
     for (int i = 1; i < n; ++i) {
-        cur = cur->Next != nullptr ? cur->Next : firstNode;
+        cur = NextRangeFrame(range, cur);
         DrawListTable[i] = NewDrawList(faceCount);
         CopyDrawList(DrawListTable[i - 1], DrawListTable[i]);
         SortDrawList(DrawListTable[i], cur->Instances);
     }
+}
+
+FrameNode* NextRangeFrame(const PlaybackRange& range, FrameNode* cur) {
+    return cur->Next != nullptr ? cur->Next : range.firstNode;
+}
+
+void DrawPlaybackStep(const PlaybackRange& range, int i, const FrameNode* cur) {
+    ClearDrawPage();
+    StepMorph(MorphTable[i - 1], Header.CoordCount);
+    DrawStep(DrawListTable[i - 1], cur->Instances);
+}
+
+void ClosePlaybackRange(PlaybackRange& range) {
+    FreeBuffers(range.n, range.tableEntries);
+    range = PlaybackRange();
+}
+
+void PlayAnimation(int16_t first, int16_t last) {
+    PlaybackRange range;
+    if (!OpenPlaybackRange(first, last, range)) return;
+    const int n = range.n;
+    const int coordCount = Header.CoordCount;
+    FrameNode* const firstNode = range.firstNode;
+
+    EnterReplayMode();
+    PreparePlaybackRange(range);
 
     FlushKeyboard();
     InstallTimer();
     TickHook = &ReplayTick;
     int i = 1;
-    cur = firstNode;
+    FrameNode* cur = firstNode;
     RateAccumulator = 0;
     ChainCounter = 0;
     StopFlag = 0;
@@ -225,17 +263,14 @@ void PlayAnimation(int16_t first, int16_t last) {
     bool shownThisPass = false;
 
     for (;;) {
-        MorphPoint* morph = MorphTable[i - 1];
-        ResetMorph(morph, coordCount);
+        ResetMorph(MorphTable[i - 1], coordCount);
         bool keyPressed = false;
         for (int k = 1; k <= cur->Steps; ++k) {
             while (RateAccumulator + Header.Rate < kStepUnits) pc::Idle(kWaitReason);
             FlipPage();
             WaitFlag = 1;
             while (WaitFlag != 0) pc::Idle(kWaitReason);
-            ClearDrawPage();
-            StepMorph(morph, coordCount);
-            DrawStep(DrawListTable[i - 1], cur->Instances);
+            DrawPlaybackStep(range, i, cur);
             shownThisPass = true;
             if (pc::KeyAvailable()) {
                 keyPressed = true;
@@ -243,7 +278,7 @@ void PlayAnimation(int16_t first, int16_t last) {
             }
         }
         if (keyPressed) break;
-        cur = cur->Next != nullptr ? cur->Next : firstNode;
+        cur = NextRangeFrame(range, cur);
         ++i;
         if (i == n) {
             if (!LoopPlayback) {
@@ -270,7 +305,7 @@ void PlayAnimation(int16_t first, int16_t last) {
     RemoveTimer();
     if (ManageScreen) LeaveReplayMode();
 
-    FreeBuffers(n, tableEntries);
+    ClosePlaybackRange(range);
 
     // The key that ended playback is not for the caller.
     FlushKeyboard();

@@ -71,6 +71,44 @@ void ReplayTick();
 // the frame's.
 void DrawStep(const int16_t* list, const InstanceEntry* instances);
 
+// Playback step by step, without the timer and the keyboard: the buffers,
+// morph steps and draw lists of PlayAnimation, and the drawing of one step
+// into the draw page. PlayAnimation runs on these; a tool that takes the
+// picture of every step (anitool, exporting an animation) calls them
+// itself, so that both show the same pictures.
+//
+//     PlaybackRange range;
+//     if (!OpenPlaybackRange(first, last, range)) return;   // nothing to play
+//     EnterReplayMode();
+//     PreparePlaybackRange(range);
+//     FrameNode* cur = range.firstNode;
+//     for (int i = 1; i <= range.n; ++i, cur = NextRangeFrame(range, cur)) {
+//         ResetMorph(MorphTable[i - 1], Header.CoordCount);
+//         for (int k = 1; k <= cur->Steps; ++k) DrawPlaybackStep(range, i, cur);
+//     }
+//     ClosePlaybackRange(range);
+struct PlaybackRange {
+    int16_t first = 0;
+    int16_t last = 0;
+    int n = 0;                       // frames in the range
+    int tableEntries = 0;            // entries of the morph and draw-list tables
+    FrameNode* firstNode = nullptr;  // the node of frame first
+};
+// The guards of PlayAnimation, its correction of Rate (kept in the header)
+// and its memory estimate; then the buffers. False when there is nothing
+// to play: nothing is allocated then.
+bool OpenPlaybackRange(int16_t first, int16_t last, PlaybackRange& range);
+// Computes every frame's morph steps and draw order.
+void PreparePlaybackRange(const PlaybackRange& range);
+// The frame after cur in playback: its Next, or frame first after the
+// animation's last frame.
+FrameNode* NextRangeFrame(const PlaybackRange& range, FrameNode* cur);
+// One step of frame i of the range (1-based), cur its node: clears the draw
+// page, advances the frame's points and fills its faces in depth order.
+void DrawPlaybackStep(const PlaybackRange& range, int i, const FrameNode* cur);
+// Releases the buffers.
+void ClosePlaybackRange(PlaybackRange& range);
+
 // current := start for every point.
 void ResetMorph(MorphPoint* points, int count);
 // Advances every point by its step and writes the integer parts into

@@ -3,6 +3,7 @@
 # when any is missing. Uses sudo when not running as root.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
+      libgif-dev libcli11-dev nlohmann-json3-dev
       xvfb xauth xdotool x11-utils clang libclang-rt-dev)
 missing=()
 for p in "${pkgs[@]}"; do
