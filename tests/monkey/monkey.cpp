@@ -582,6 +582,7 @@ RunResult Run(const RunOptions& options) {
 
     pc::HeadlessOptions machine;
     machine.dosRoot = drive;
+    if (options.heapBudget != 0) machine.heapBudget = options.heapBudget;
     StartFresh(machine);
     {
         Watchdog watchdog;
@@ -627,7 +628,8 @@ RunResult Run(const RunOptions& options) {
     }
     state.result.virtualMs = NowMs();
     state.result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (state.result.ok) EndFresh();  // after a failure the program's state is left as it stood
+    // What the program held (after a failure: where it stopped) goes back.
+    EndFresh();
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(sig, SIG_DFL);
 #ifdef MONKEY_SANITIZED
     __sanitizer_set_death_callback(nullptr);

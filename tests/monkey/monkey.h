@@ -31,6 +31,7 @@ struct RunOptions {
     std::string samplesDir;  // host directory holding the .ANI samples
     int history = 40;        // inputs kept for the failure report
     bool verbose = false;    // print every input to standard error
+    uint32_t heapBudget = 0; // the machine's heap (0: the default)
 };
 
 struct RunResult {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "builder/object_tree.h"
 #include "document/anim_model.h"
@@ -127,6 +128,40 @@ void RunClean(monkey::Program program, uint64_t seed) {
     EXPECT_GE(r.events, options.events);
     // The input reached more than the main window.
     EXPECT_GE(r.windows.size(), 4u) << ::testing::PrintToString(r.windows);
+}
+
+// A run is a function of its seed (what replays a failure); another seed
+// makes another run.
+TEST(RandomInput, TheSeedDecidesTheRun) {
+    monkey::RunOptions options;
+    options.events = 300;
+    options.samplesDir = SAMPLES_DIR;
+    auto run = [&](uint64_t seed) {
+        options.seed = seed;
+        const monkey::RunResult r = monkey::Run(options);
+        EXPECT_TRUE(r.ok) << r.failure;
+        return std::make_tuple(r.virtualMs, r.checks, r.sessions, r.windows);
+    };
+    const auto first = run(11);
+    EXPECT_EQ(run(11), first);
+    EXPECT_NE(run(12), first);
+}
+
+// A run that fails says so with what a replay needs: the seed, the
+// command and the last inputs. (With too little memory for the sample
+// the program refuses to load it or ends.)
+TEST(RandomInput, AFailureNamesTheSeedAndTheLastInputs) {
+    monkey::RunOptions options;
+    options.program = monkey::Program::Kinora;
+    options.events = 200;
+    options.seed = 5;
+    options.samplesDir = SAMPLES_DIR;
+    options.heapBudget = 20000;
+    const monkey::RunResult r = monkey::Run(options);
+    ASSERT_FALSE(r.ok);
+    EXPECT_NE(r.failure.find("kinora, seed 5:"), std::string::npos) << r.failure;
+    EXPECT_NE(r.failure.find("replay: tools/monkey.sh 200 5 kinora"), std::string::npos) << r.failure;
+    EXPECT_NE(r.failure.find("load: click DISK"), std::string::npos) << r.failure;
 }
 
 TEST(RandomInput, PlexaRunsClean) { RunClean(monkey::Program::Plexa, 20261216); }
