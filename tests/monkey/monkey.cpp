@@ -324,21 +324,22 @@ void KeyGesture(int64_t gap) {
     }
 }
 
-// The question whether to quit is mostly answered No, so that a run gets
-// deep into long sessions (many frames, edits, saves) as well as through
-// the start and end of the program.
+// The questions whether to quit or to throw the animation away are mostly
+// answered No, so that a run gets deep into long sessions (many frames,
+// faces and edits) as well as through the start and end of the program.
 bool QuitQuestion() {
-    return TopTitle() == "Request" && !ShownDialogs().empty() &&
-           ShownDialogs().back().text.find("quit") != std::string::npos;
+    if (TopTitle() != "Request" || ShownDialogs().empty()) return false;
+    const std::string& text = ShownDialogs().back().text;
+    return text.find("quit") != std::string::npos || text.find("changes") != std::string::npos;
 }
 
 void RandomGesture() {
     // Mostly quick succession; now and then a pause long enough for timers,
     // repeats and the end of a double-press interval.
     const int64_t gap = Chance(90) ? Between(5, 300) : Between(300, 3000);
-    if (g->phase == Phase::Random && QuitQuestion() && Chance(85)) {
+    if (g->phase == Phase::Random && QuitQuestion() && Chance(90)) {
         pc::Input().At(NowMs() + gap).Key(Chance(50) ? 'n' : 27);
-        Note("answer No to quitting");
+        Note("answer No to quitting or discarding");
     } else if (Chance(55)) MouseGesture(gap);
     else KeyGesture(gap);
     ++g->result.events;
@@ -437,6 +438,12 @@ void Check() {
     if (broken.empty() && g->options.program == Program::Plexa && Top() == plexa::MainWindow)
         broken = CheckObjectTree();
     if (!broken.empty()) Fail("check failed: " + broken);
+    if (AnimLoaded) {
+        RunResult& r = g->result;
+        r.mostFrames = std::max<int>(r.mostFrames, Header.FrameCount);
+        r.mostFaces = std::max<int>(r.mostFaces, Header.FaceCount);
+        r.mostPoints = std::max<int>(r.mostPoints, Header.CoordCount);
+    }
     ClearShownDialogs();  // the record would only grow
 }
 

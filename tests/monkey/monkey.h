@@ -42,6 +42,7 @@ struct RunResult {
     int sessions = 0;     // program runs started
     int64_t virtualMs = 0;
     double wallSeconds = 0;
+    int mostFrames = 0, mostFaces = 0, mostPoints = 0;  // the largest document checked
     std::map<std::string, long> windows;  // window titles seen on top, by inputs given there
 };
 

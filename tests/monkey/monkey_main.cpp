@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "monkey: %s %s: %ld events, %ld checks, %d program runs, %.1f s virtual, %.1f s wall\n",
                     monkey::ProgramName(program), r.ok ? "clean" : "FAILED", r.events, r.checks, r.sessions,
                     double(r.virtualMs) / 1000.0, r.wallSeconds);
+        std::fprintf(stderr, "  largest document checked: %d frames, %d entries, %d points\n", r.mostFrames,
+                     r.mostFaces, r.mostPoints);
         std::fprintf(stderr, "  windows on top when an input was made:");
         for (const auto& [title, count] : r.windows) std::fprintf(stderr, " [%s] %ld;", title.c_str(), count);
         std::fprintf(stderr, "\n");
