@@ -148,19 +148,20 @@ TEST(RandomInput, TheSeedDecidesTheRun) {
 }
 
 // A run that fails says so with what a replay needs: the seed, the
-// command and the last inputs. (With too little memory for the sample
-// the program refuses to load it or ends.)
+// command and the last inputs. (With too little memory for the disk
+// menu's window the program ends as it opens it.)
 TEST(RandomInput, AFailureNamesTheSeedAndTheLastInputs) {
     monkey::RunOptions options;
     options.program = monkey::Program::Kinora;
     options.events = 200;
     options.seed = 5;
     options.samplesDir = SAMPLES_DIR;
-    options.heapBudget = 20000;
+    options.heapBudget = 4000;
     const monkey::RunResult r = monkey::Run(options);
     ASSERT_FALSE(r.ok);
     EXPECT_NE(r.failure.find("kinora, seed 5:"), std::string::npos) << r.failure;
     EXPECT_NE(r.failure.find("replay: tools/monkey.sh 200 5 kinora"), std::string::npos) << r.failure;
+    EXPECT_NE(r.failure.find("exit code 1"), std::string::npos) << r.failure;
     EXPECT_NE(r.failure.find("load: click DISK"), std::string::npos) << r.failure;
 }
 
