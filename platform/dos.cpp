@@ -64,6 +64,10 @@ std::string Backslashes(std::string path) {
     return path;
 }
 
+// The host directory that is the root of drive C:, without a trailing
+// "/"; empty for the host's own root. Every host path is made below it.
+std::string g_root;
+
 // The host's working directory as a directory of drive C: without the
 // drive, in DOS names (defined with the paths below).
 std::string DosWorkingDir();
@@ -303,7 +307,7 @@ bool HostIsDirectory(const std::string& hostPath) {
 // The host path of an absolute DOS path on C:. `dosNames` receives the
 // components' DOS names (a missing one as given).
 std::string Resolve(const DosPath& p, std::vector<std::string>* dosNames = nullptr) {
-    std::string host;
+    std::string host = g_root;
     for (const std::string& part : p.parts) {
         std::string chosen = part;
         std::string dosName;
@@ -340,6 +344,9 @@ std::string JoinDosDir(const std::vector<std::string>& names) {
 }
 
 std::string DosWorkingDir() {
+    // A drive of its own starts at its root: the host's working directory
+    // may well lie outside it.
+    if (!g_root.empty()) return "\\";
     std::vector<char> buf(PATH_MAX + 1);
     if (!getcwd(buf.data(), buf.size())) return "\\";
     // Split at "/" only: a host name may hold a backslash (its alias will
@@ -649,11 +656,12 @@ uint8_t AttributesOf(const std::string& hostName, const struct stat& st) {
 void CollectEntries(SearchCache& search) {
     search.entries.clear();
     const std::string base = search.dir == "/" ? std::string() : search.dir;
+    const bool driveRoot = search.dir == (g_root.empty() ? std::string("/") : g_root);
     auto accepts = [&](uint8_t attr) {
         const uint8_t special = attr & (kAttrHidden | kAttrSystem | kAttrDirectory);
         return (special & ~search.mask) == 0;
     };
-    if (search.dir != "/") {
+    if (!driveRoot) {
         // The root has no "." and ".." under DOS.
         struct stat st;
         uint32_t time = stat(search.dir.c_str(), &st) == 0 ? PackTime(st.st_mtime) : 0;
@@ -990,6 +998,11 @@ void DosReset() {
     g_search = SearchCache();
     g_currentDir = DosWorkingDir();
     DosFaultsReset();
+}
+
+void DosSetRoot(const std::string& hostDir) {
+    g_root = hostDir;
+    while (!g_root.empty() && g_root.back() == '/') g_root.pop_back();
 }
 
 void DosSetFixedDate(uint16_t year, uint8_t month, uint8_t day) {

@@ -38,6 +38,18 @@ int64_t scriptMs = 0;
 // Machine time at which the latest event was delivered.
 int64_t lastDelivery = 0;
 HeadlessOptions options;
+WaitObserver observer = nullptr;
+bool observing = false;
+
+// Tells the observer, if any, that the program waits.
+void Observe(bool idle) {
+    if (observer == nullptr || observing) return;
+    struct Guard {
+        Guard() { observing = true; }
+        ~Guard() { observing = false; }
+    } guard;
+    observer(idle);
+}
 
 void Deliver(const Event& event) {
     switch (event.kind) {
@@ -80,6 +92,7 @@ void RunUntil(int64_t time) {
 class HeadlessBackend : public detail::Backend {
 public:
     void Idle(const char* what) override {
+        Observe(true);
         int64_t now = Now();
         bool hooked = detail::TimerHooked();
         if (!events.empty()) {
@@ -96,9 +109,15 @@ public:
         RunUntil(std::max(detail::NextTimerDue(), now));
     }
 
-    void Poll() override { RunUntil(Now() + options.pollCostMicros * kClockHz / 1000000); }
+    void Poll() override {
+        Observe(false);
+        RunUntil(Now() + options.pollCostMicros * kClockHz / 1000000);
+    }
 
-    void WaitUntil(int64_t time) override { RunUntil(time); }
+    void WaitUntil(int64_t time) override {
+        Observe(false);
+        RunUntil(time);
+    }
 
     bool OpenDisplay(std::string& reason) override {
         if (options.displayAvailable) return true;
@@ -189,12 +208,16 @@ Script& Input() {
 
 int PendingInput() { return static_cast<int>(events.size()); }
 
+void SetWaitObserver(WaitObserver newObserver) { observer = newObserver; }
+
 void StartHeadless(const HeadlessOptions& newOptions) {
     options = newOptions;
     detail::SetBackend(&headless);
+    observer = nullptr;
     events.clear();
     scriptMs = 0;
     lastDelivery = 0;
+    detail::DosSetRoot(options.dosRoot);
     detail::ResetMachine();
     detail::SetCpuClass(options.cpuClass);
     detail::MouseSetDriverPresent(options.mouseDriver);

@@ -19,6 +19,11 @@ struct HeadlessOptions {
     // Virtual cost of one poll of the machine.
     int64_t pollCostMicros = 100;
     bool displayAvailable = true;     // false: graphics initialisation fails
+    // Host directory that is the root of drive C: (empty: the host's own
+    // root). A run given a directory of its own can neither read nor write
+    // anything outside it, whatever paths the program is given; drive C:
+    // then starts in that root.
+    std::string dosRoot;
 };
 
 // Resets the whole machine (memory, registers, devices, heap accounting,
@@ -56,6 +61,19 @@ struct Script {
 Script& Input();
 // Events not yet delivered.
 int PendingInput();
+
+// Input made as a run goes rather than scripted up front (random runs):
+// the observer is called at every wait of the program, before the machine
+// moves on: with idle true when the program waits for input or an
+// interrupt (Idle), false when it polls while busy or waits for a moment
+// of the display. It may add events to the script, look at the program's
+// state and throw to end the run. It is not called again while it runs.
+// StartHeadless removes it.
+using WaitObserver = void (*)(bool idle);
+void SetWaitObserver(WaitObserver observer);
+// Keys in the BIOS keyboard buffer that the program has not read, counted
+// without a poll of the machine.
+int KeysWaiting();
 
 // Text written to the text screen since the start, and the exit code of
 // the latest Halt (-1 when none).

@@ -53,6 +53,9 @@ void SetCpuClass(int cpuClass);
 // DOS (dos.cpp): resets the current drive and directory from the host's
 // working directory, and the fixed date used headless (0 = the host's).
 void DosReset();
+// The host directory that is the root of drive C: (empty: the host's root).
+// Takes effect at the next DosReset.
+void DosSetRoot(const std::string& hostDir);
 void DosSetFixedDate(uint16_t year, uint8_t month, uint8_t day);
 
 // DOS faults (dos_faults.cpp). dos.cpp reports each operation it is about

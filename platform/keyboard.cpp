@@ -1,4 +1,5 @@
 // BIOS keyboard buffer, shift flags and the console's key read.
+#include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -48,6 +49,8 @@ uint8_t ShiftFlags() {
     Poll();
     return shiftFlags;
 }
+
+int KeysWaiting() { return count; }
 
 namespace detail {
 
