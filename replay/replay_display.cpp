@@ -96,6 +96,22 @@ struct SlopeTable {
 };
 constexpr SlopeTable kSlopes;
 
+// The 16.16 step per row of an edge from x xt down dy (> 0) rows to x
+// xb, in 32 bits; products that do not fit wrap as on the 32-bit
+// registers the arithmetic was designed for.
+inline uint32_t EdgeStep(int xt, int xb, int dy) {
+    const int64_t n = int64_t(xb) - xt + 1;
+    int64_t slope;
+    if (dy == 1) {
+        slope = (int64_t(xb) - xt) * 65536;
+    } else if (dy == 2) {
+        slope = n * 32767;
+    } else {
+        slope = n * (dy < kSlopeTableRows ? kSlopes.perRow[dy] : 65536 / dy);
+    }
+    return uint32_t(slope);
+}
+
 }  // namespace
 
 void InitReplayDisplay() {
@@ -245,18 +261,7 @@ void AddEdge(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     const int dy = yb - yt;
     if (dy == 0) return;
 
-    // 16.16 slope in 32 bits; products that do not fit wrap as on the
-    // 32-bit registers the arithmetic was designed for.
-    const int64_t n = int64_t(xb) - xt + 1;
-    int64_t slope;
-    if (dy == 1) {
-        slope = (int64_t(xb) - xt) * 65536;
-    } else if (dy == 2) {
-        slope = n * 32767;
-    } else {
-        slope = n * (dy < kSlopeTableRows ? kSlopes.perRow[dy] : 65536 / dy);
-    }
-    const uint32_t step = uint32_t(slope);
+    const uint32_t step = EdgeStep(xt, xb, dy);
 
     uint32_t x = uint32_t(xt) << 16;
     int row = yt;
@@ -326,4 +331,163 @@ void FillPolygon(uint8_t colour) {
         for (int i = 0; i < count; i += 2) add(rowBase, entry->x[order[i]], entry->x[order[i + 1]]);
     }
     if (batched > 0) pc::VideoPixelSpans(spans, batched, colour);
+}
+
+namespace {
+
+// An edge of an outline between the rows it crosses: x (16.16, wrapping
+// like the table's walk) at row first, step per row, rows first to end - 1.
+struct SweepEdge {
+    uint32_t x;
+    uint32_t step;
+    int first;
+    int end;
+};
+
+// Edges an outline may have for the sweep; longer ones go through the
+// crossing table. Faces built by the programs have at most 20.
+constexpr int kSweepEdges = 256;
+
+// Spans of one outline on their way to the VGA, in batches.
+struct SpanBatcher {
+    pc::PixelSpan spans[kSpanBatch];
+    uint32_t count = 0;
+    uint8_t colour;
+
+    explicit SpanBatcher(uint8_t c) : colour(c) {}
+    // Pixels xl to xr - 1 of the row at rowBase, clipped as FillPolygon
+    // clips; a pair wholly off the screen stores nothing.
+    void Add(uint32_t rowBase, int xl, int xr) {
+        if (xr < 0 || xl >= kColumns) return;
+        spans[count++] = pc::PixelSpan{rowBase, uint16_t(std::max(xl, 0)), uint16_t(std::min(xr, kColumns - 1))};
+        if (count == kSpanBatch) Flush();
+    }
+    void Flush() {
+        if (count > 0) pc::VideoPixelSpans(spans, count, colour);
+        count = 0;
+    }
+};
+
+// The crossing of an edge with its current row, as the table holds it.
+inline int Crossing(uint32_t x) { return int32_t(x) >> 16; }
+
+}  // namespace
+
+void FillOutline(const Coord* points, int count, uint8_t colour) {
+    if (count < 1) return;
+    if (count > kSweepEdges) {
+        BeginPolygon();
+        for (int k = 0; k + 1 < count; ++k) AddEdge(points[k].X, points[k].Y, points[k + 1].X, points[k + 1].Y);
+        AddEdge(points[count - 1].X, points[count - 1].Y, points[0].X, points[0].Y);
+        FillPolygon(colour);
+        return;
+    }
+
+    // The edges as AddEdge takes them: the row range they touch, and the
+    // rows they cross with x at the first row on the screen.
+    SweepEdge edges[kSweepEdges];
+    int edgeCount = 0;
+    int minRow = kRows, maxRow = 0;
+    for (int k = 0; k < count; ++k) {
+        const Coord& a = points[k];
+        const Coord& b = points[k + 1 < count ? k + 1 : 0];
+        int xt, yt, xb, yb;
+        if (a.Y < b.Y) {
+            xt = a.X; yt = a.Y; xb = b.X; yb = b.Y;
+        } else {
+            xt = b.X; yt = b.Y; xb = a.X; yb = a.Y;
+        }
+        if (yt >= kRows || yb < 0) continue;
+        minRow = std::min(minRow, std::max(yt, 0));
+        maxRow = std::max(maxRow, std::min(yb, kRows - 1));
+        const int dy = yb - yt;
+        if (dy == 0) continue;
+        SweepEdge& e = edges[edgeCount++];
+        e.step = EdgeStep(xt, xb, dy);
+        e.x = uint32_t(xt) << 16;
+        e.first = yt;
+        if (e.first < 0) {
+            e.x += e.step * uint32_t(-e.first);
+            e.first = 0;
+        }
+        e.end = std::min(yb, kRows);
+    }
+    MinRow = int16_t(minRow);
+    MaxRow = int16_t(maxRow);
+    const int rows = maxRow - minRow;
+    if (rows < 1 || rows > kRows - 1) return;
+
+    // Only rows MinRow to MaxRow - 1 are filled; edges in order of their
+    // first row.
+    int kept = 0;
+    for (int i = 0; i < edgeCount; ++i) {
+        SweepEdge e = edges[i];
+        e.end = std::min(e.end, maxRow);
+        if (e.first >= e.end) continue;
+        int j = kept++;
+        for (; j > 0 && edges[j - 1].first > e.first; --j) edges[j] = edges[j - 1];
+        edges[j] = e;
+    }
+    if (kept == 0) return;
+
+    SpanBatcher out(colour);
+    const uint32_t page = DrawPage;
+    // The edges crossing the current rows, kept in the order of their
+    // crossings of the last row filled: row after row that order mostly
+    // holds, so sorting them again is a pass with no moves.
+    SweepEdge active[kSweepEdges];
+    int activeCount = 0;
+    int next = 0;
+    int row = edges[0].first;
+    while (row < maxRow) {
+        while (next < kept && edges[next].first == row) active[activeCount++] = edges[next++];
+        // Up to the next row at which an edge starts or ends, the same
+        // edges cross every row.
+        int stop = next < kept ? edges[next].first : maxRow;
+        for (int i = 0; i < activeCount; ++i) stop = std::min(stop, active[i].end);
+        const int rowsLeft = stop - row;
+
+        if (activeCount == 2) {
+            // By far the most common: one span a row.
+            uint32_t xa = active[0].x, xb = active[1].x;
+            const uint32_t sa = active[0].step, sb = active[1].step;
+            for (int r = row; r < stop; ++r) {
+                const int ca = Crossing(xa), cb = Crossing(xb);
+                out.Add(page + RowOffset[r], std::min(ca, cb), std::max(ca, cb));
+                xa += sa;
+                xb += sb;
+            }
+            active[0].x = xa;
+            active[1].x = xb;
+        } else if (activeCount == 0 || (activeCount & 1) || activeCount > kMaxRowCrossings) {
+            // Rows with an odd count, or more crossings than a table row
+            // holds, stay empty (none without edges).
+            for (int i = 0; i < activeCount; ++i) active[i].x += active[i].step * uint32_t(rowsLeft);
+        } else {
+            for (int r = row; r < stop; ++r) {
+                // Sorted by x, the crossings pair up neighbour with
+                // neighbour; the integer parts keep the order of the
+                // fixed-point values.
+                for (int i = 1; i < activeCount; ++i) {
+                    const SweepEdge e = active[i];
+                    int j = i;
+                    for (; j > 0 && int32_t(active[j - 1].x) > int32_t(e.x); --j) active[j] = active[j - 1];
+                    active[j] = e;
+                }
+                const uint32_t rowBase = page + RowOffset[r];
+                for (int i = 0; i < activeCount; i += 2)
+                    out.Add(rowBase, Crossing(active[i].x), Crossing(active[i + 1].x));
+                for (int i = 0; i < activeCount; ++i) active[i].x += active[i].step;
+            }
+        }
+
+        row = stop;
+        int still = 0;
+        for (int i = 0; i < activeCount; ++i)
+            if (active[i].end > row) active[still++] = active[i];
+        activeCount = still;
+        if (activeCount == 0 && next < kept) row = edges[next].first;
+        else if (activeCount == 0) break;
+    }
+    out.Flush();
 }
