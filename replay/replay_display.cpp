@@ -348,25 +348,14 @@ struct SweepEdge {
 // crossing table. Faces built by the programs have at most 20.
 constexpr int kSweepEdges = 256;
 
-// Spans of one outline on their way to the VGA, in batches.
-struct SpanBatcher {
-    pc::PixelSpan spans[kSpanBatch];
-    uint32_t count = 0;
-    uint8_t colour;
+// A crossing clamped to the columns of the screen. A pair of crossings
+// clamped so is the span FillPolygon stores: xl clipped to at least 0, xr
+// to at most 319, and a pair wholly off the screen becomes an empty span,
+// which stores nothing.
+inline uint16_t Column(int x) { return uint16_t(std::clamp(x, 0, kColumns - 1)); }
 
-    explicit SpanBatcher(uint8_t c) : colour(c) {}
-    // Pixels xl to xr - 1 of the row at rowBase, clipped as FillPolygon
-    // clips; a pair wholly off the screen stores nothing.
-    void Add(uint32_t rowBase, int xl, int xr) {
-        if (xr < 0 || xl >= kColumns) return;
-        spans[count++] = pc::PixelSpan{rowBase, uint16_t(std::max(xl, 0)), uint16_t(std::min(xr, kColumns - 1))};
-        if (count == kSpanBatch) Flush();
-    }
-    void Flush() {
-        if (count > 0) pc::VideoPixelSpans(spans, count, colour);
-        count = 0;
-    }
-};
+// The spans of the outline being filled, on their way to the VGA.
+pc::PixelSpan sweepSpans[kSpanBatch];
 
 // The crossing of an edge with its current row, as the table holds it.
 inline int Crossing(uint32_t x) { return int32_t(x) >> 16; }
@@ -417,77 +406,114 @@ void FillOutline(const Coord* points, int count, uint8_t colour) {
     const int rows = maxRow - minRow;
     if (rows < 1 || rows > kRows - 1) return;
 
-    // Only rows MinRow to MaxRow - 1 are filled; edges in order of their
-    // first row.
+    // Only rows MinRow to MaxRow - 1 are filled. The edges in order of
+    // their first row, as keys: the first row above the edge's index.
+    static_assert(kSweepEdges <= 256 && kRows * 256 <= 65536);
+    uint16_t order[kSweepEdges];
     int kept = 0;
     for (int i = 0; i < edgeCount; ++i) {
-        SweepEdge e = edges[i];
-        e.end = std::min(e.end, maxRow);
-        if (e.first >= e.end) continue;
+        edges[i].end = std::min(edges[i].end, maxRow);
+        if (edges[i].first >= edges[i].end) continue;
+        const uint16_t key = uint16_t(edges[i].first << 8 | i);
         int j = kept++;
-        for (; j > 0 && edges[j - 1].first > e.first; --j) edges[j] = edges[j - 1];
-        edges[j] = e;
+        for (; j > 0 && order[j - 1] > key; --j) order[j] = order[j - 1];
+        order[j] = key;
     }
     if (kept == 0) return;
+    auto firstRow = [&order](int k) { return int(order[k] >> 8); };
+    auto edge = [&order, &edges](int k) -> const SweepEdge& { return edges[order[k] & 0xFF]; };
 
-    SpanBatcher out(colour);
+    uint32_t batched = 0;
+    auto flush = [&batched, colour] {
+        if (batched > 0) pc::VideoPixelSpans(sweepSpans, batched, colour);
+        batched = 0;
+    };
     const uint32_t page = DrawPage;
-    // The edges crossing the current rows, kept in the order of their
-    // crossings of the last row filled: row after row that order mostly
-    // holds, so sorting them again is a pass with no moves.
-    SweepEdge active[kSweepEdges];
+    // The edges crossing the current rows (x, step, end row), kept in the
+    // order of their crossings of the last row filled: row after row that
+    // order mostly holds, so sorting again is one pass of comparisons.
+    uint32_t ax[kSweepEdges], as[kSweepEdges];
+    int aend[kSweepEdges];
     int activeCount = 0;
     int next = 0;
-    int row = edges[0].first;
+    int row = firstRow(0);
     while (row < maxRow) {
-        while (next < kept && edges[next].first == row) active[activeCount++] = edges[next++];
+        for (; next < kept && firstRow(next) == row; ++next, ++activeCount) {
+            const SweepEdge& e = edge(next);
+            ax[activeCount] = e.x;
+            as[activeCount] = e.step;
+            aend[activeCount] = e.end;
+        }
         // Up to the next row at which an edge starts or ends, the same
         // edges cross every row.
-        int stop = next < kept ? edges[next].first : maxRow;
-        for (int i = 0; i < activeCount; ++i) stop = std::min(stop, active[i].end);
-        const int rowsLeft = stop - row;
+        int stop = next < kept ? firstRow(next) : maxRow;
+        for (int i = 0; i < activeCount; ++i) stop = std::min(stop, aend[i]);
 
         if (activeCount == 2) {
-            // By far the most common: one span a row.
-            uint32_t xa = active[0].x, xb = active[1].x;
-            const uint32_t sa = active[0].step, sb = active[1].step;
-            for (int r = row; r < stop; ++r) {
-                const int ca = Crossing(xa), cb = Crossing(xb);
-                out.Add(page + RowOffset[r], std::min(ca, cb), std::max(ca, cb));
-                xa += sa;
-                xb += sb;
+            // By far the most common: one span a row, as many rows at a
+            // time as the batch has room for.
+            uint32_t xa = ax[0], xb = ax[1];
+            const uint32_t sa = as[0], sb = as[1];
+            for (int r = row; r < stop;) {
+                const int n = std::min(stop - r, int(kSpanBatch - batched));
+                pc::PixelSpan* const out = sweepSpans + batched;
+                for (int k = 0; k < n; ++k, ++r) {
+                    const int ca = Crossing(xa), cb = Crossing(xb);
+                    out[k] = pc::PixelSpan{page + RowOffset[r], Column(std::min(ca, cb)), Column(std::max(ca, cb))};
+                    xa += sa;
+                    xb += sb;
+                }
+                batched += uint32_t(n);
+                if (batched == kSpanBatch) flush();
             }
-            active[0].x = xa;
-            active[1].x = xb;
-        } else if (activeCount == 0 || (activeCount & 1) || activeCount > kMaxRowCrossings) {
+            ax[0] = xa;
+            ax[1] = xb;
+        } else if ((activeCount & 1) || activeCount > kMaxRowCrossings) {
             // Rows with an odd count, or more crossings than a table row
-            // holds, stay empty (none without edges).
-            for (int i = 0; i < activeCount; ++i) active[i].x += active[i].step * uint32_t(rowsLeft);
+            // holds, stay empty.
+            for (int i = 0; i < activeCount; ++i) ax[i] += as[i] * uint32_t(stop - row);
         } else {
             for (int r = row; r < stop; ++r) {
                 // Sorted by x, the crossings pair up neighbour with
                 // neighbour; the integer parts keep the order of the
                 // fixed-point values.
                 for (int i = 1; i < activeCount; ++i) {
-                    const SweepEdge e = active[i];
+                    if (int32_t(ax[i - 1]) <= int32_t(ax[i])) continue;
+                    const uint32_t x = ax[i], step = as[i];
+                    const int end = aend[i];
                     int j = i;
-                    for (; j > 0 && int32_t(active[j - 1].x) > int32_t(e.x); --j) active[j] = active[j - 1];
-                    active[j] = e;
+                    for (; j > 0 && int32_t(ax[j - 1]) > int32_t(x); --j) {
+                        ax[j] = ax[j - 1];
+                        as[j] = as[j - 1];
+                        aend[j] = aend[j - 1];
+                    }
+                    ax[j] = x;
+                    as[j] = step;
+                    aend[j] = end;
                 }
                 const uint32_t rowBase = page + RowOffset[r];
-                for (int i = 0; i < activeCount; i += 2)
-                    out.Add(rowBase, Crossing(active[i].x), Crossing(active[i + 1].x));
-                for (int i = 0; i < activeCount; ++i) active[i].x += active[i].step;
+                for (int i = 0; i < activeCount; i += 2) {
+                    sweepSpans[batched++] = pc::PixelSpan{rowBase, Column(Crossing(ax[i])), Column(Crossing(ax[i + 1]))};
+                    if (batched == kSpanBatch) flush();
+                }
+                for (int i = 0; i < activeCount; ++i) ax[i] += as[i];
             }
         }
 
         row = stop;
         int still = 0;
         for (int i = 0; i < activeCount; ++i)
-            if (active[i].end > row) active[still++] = active[i];
+            if (aend[i] > row) {
+                ax[still] = ax[i];
+                as[still] = as[i];
+                aend[still] = aend[i];
+                ++still;
+            }
         activeCount = still;
-        if (activeCount == 0 && next < kept) row = edges[next].first;
-        else if (activeCount == 0) break;
+        if (activeCount == 0) {
+            if (next == kept) break;
+            row = firstRow(next);
+        }
     }
-    out.Flush();
+    flush();
 }
