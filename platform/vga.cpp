@@ -205,15 +205,18 @@ uint8_t LastByteMask(uint32_t x0, uint32_t x1) {
 // value into the n bytes from at on. Playback's spans are a few to a few
 // hundred bytes, for which a call to memset costs more than the stores:
 // up to 32 bytes take two stores of a power-of-two width that overlap in
-// the middle, longer ones 16-byte stores, the last one ending with them.
+// the middle, longer ones 32-byte stores, the last one ending with them.
 inline void FillBytes(uint8_t* at, uint32_t n, uint8_t value) {
     const uint64_t fill = value * 0x0101010101010101ull;
     if (n >= 8) {
-        const uint64_t two[2] = {fill, fill};
-        if (n > 16) {
+        const uint64_t four[4] = {fill, fill, fill, fill};
+        if (n > 32) {
             uint8_t* const end = at + n;
-            for (; at + 16 < end; at += 16) std::memcpy(at, two, 16);
-            std::memcpy(end - 16, two, 16);
+            for (; at + 32 < end; at += 32) std::memcpy(at, four, 32);
+            std::memcpy(end - 32, four, 32);
+        } else if (n > 16) {
+            std::memcpy(at, four, 16);
+            std::memcpy(at + n - 16, four, 16);
         } else {
             std::memcpy(at, &fill, 8);
             std::memcpy(at + n - 8, &fill, 8);

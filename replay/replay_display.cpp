@@ -374,12 +374,29 @@ void FillOutline(const Coord* points, int count, uint8_t colour) {
 
     // The edges as AddEdge takes them: the row range they touch, and the
     // rows they cross with x at the first row on the screen.
+    // They are visited from the outline's topmost point down both sides
+    // at once, the one that starts higher first: so they mostly arrive in
+    // order of their first row, and ordering them below moves few.
     SweepEdge edges[kSweepEdges];
     int edgeCount = 0;
     int minRow = kRows, maxRow = 0;
-    for (int k = 0; k < count; ++k) {
+    auto after = [count](int k) { return k + 1 < count ? k + 1 : 0; };
+    auto upper = [points, &after](int k) { return std::min(points[k].Y, points[after(k)].Y); };
+    int top = 0;
+    for (int k = 1; k < count; ++k)
+        if (points[k].Y < points[top].Y) top = k;
+    int down = top, up = top > 0 ? top - 1 : count - 1;  // the next edge of either side
+    for (int taken = 0; taken < count; ++taken) {
+        int k;
+        if (upper(down) <= upper(up)) {
+            k = down;
+            down = after(down);
+        } else {
+            k = up;
+            up = up > 0 ? up - 1 : count - 1;
+        }
         const Coord& a = points[k];
-        const Coord& b = points[k + 1 < count ? k + 1 : 0];
+        const Coord& b = points[after(k)];
         int xt, yt, xb, yb;
         if (a.Y < b.Y) {
             xt = a.X; yt = a.Y; xb = b.X; yb = b.Y;
