@@ -374,21 +374,19 @@ void BM_StepMorphOnly(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PlaybackStep)->Arg(int(Scene::Triangles))->Arg(int(Scene::BigPolygons))->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlaybackStepExact)->Arg(int(Scene::Triangles))->Arg(int(Scene::BigPolygons))->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ClearAndStoreSamePixels)
-    ->Arg(int(Scene::Triangles))
-    ->Arg(int(Scene::BigPolygons))
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ClearAndStoreSameSpans)
-    ->Arg(int(Scene::Triangles))
-    ->Arg(int(Scene::BigPolygons))
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ClearAndStoreSameSpansPlanar)
-    ->Arg(int(Scene::Triangles))
-    ->Arg(int(Scene::BigPolygons))
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ClearAndVgaSpans)->Arg(int(Scene::Triangles))->Arg(int(Scene::BigPolygons))->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StepMorphOnly)->Arg(int(Scene::Triangles))->Arg(int(Scene::BigPolygons))->Unit(benchmark::kMicrosecond);
+// Both scenes; with repetitions, the fastest one is reported beside the
+// median: on a shared machine other work only ever adds time.
+void Scenes(benchmark::internal::Benchmark* b) {
+    b->Arg(int(Scene::Triangles))->Arg(int(Scene::BigPolygons))->Unit(benchmark::kMicrosecond);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+BENCHMARK(BM_PlaybackStep)->Apply(Scenes);
+BENCHMARK(BM_PlaybackStepExact)->Apply(Scenes);
+BENCHMARK(BM_ClearAndStoreSamePixels)->Apply(Scenes);
+BENCHMARK(BM_ClearAndStoreSameSpans)->Apply(Scenes);
+BENCHMARK(BM_ClearAndStoreSameSpansPlanar)->Apply(Scenes);
+BENCHMARK(BM_ClearAndVgaSpans)->Apply(Scenes);
+BENCHMARK(BM_StepMorphOnly)->Apply(Scenes);
 
 BENCHMARK_MAIN();
