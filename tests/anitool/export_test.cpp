@@ -119,6 +119,9 @@ struct RateCase {
     int minDelay, maxDelay;
 };
 
+// Readable case names in the test lists.
+void PrintTo(const RateCase& c, std::ostream* os) { *os << "Rate " << c.stored; }
+
 class GifRateTest : public AnitoolTest, public ::testing::WithParamInterface<RateCase> {};
 
 TEST_P(GifRateTest, DelaysAddUpToOnePassOfPlayback) {
@@ -156,6 +159,11 @@ struct SizeCase {
     std::vector<int> crop;  // x, y, w, h; empty for the whole page
     int width, height;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << "scale " << c.scale << (c.aspect ? " aspect" : "");
+    if (!c.crop.empty()) *os << " crop " << c.crop[0] << "," << c.crop[1] << "," << c.crop[2] << "," << c.crop[3];
+}
 
 class SizeTest : public AnitoolTest, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -255,6 +263,8 @@ struct LoopCase {
     const char* option;  // "" for none
     int count;           // the extension's count; -1 without it
 };
+
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << "loops '" << c.option << "'"; }
 
 class LoopTest : public AnitoolTest, public ::testing::WithParamInterface<LoopCase> {};
 

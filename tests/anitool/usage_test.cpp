@@ -29,6 +29,11 @@ struct UsageCase {
     const char* says;               // a part of the one line
 };
 
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << "anitool";
+    for (const std::string& a : c.args) *os << ' ' << a;
+}
+
 class UsageTest : public AnitoolTest, public ::testing::WithParamInterface<UsageCase> {};
 
 TEST_P(UsageTest, OneLineExitTwoNothingWritten) {
