@@ -373,10 +373,10 @@ void FillOutline(const Coord* points, int count, uint8_t colour) {
     }
 
     // The edges as AddEdge takes them: the row range they touch, and the
-    // rows they cross with x at the first row on the screen.
-    // They are visited from the outline's topmost point down both sides
-    // at once, the one that starts higher first: so they mostly arrive in
-    // order of their first row, and ordering them below moves few.
+    // rows they cross with x at the first row on the screen. They are
+    // visited from the outline's topmost point down both sides at once,
+    // the one that starts higher first: so they mostly arrive in order of
+    // their first row, and ordering them below moves few.
     SweepEdge edges[kSweepEdges];
     int edgeCount = 0;
     int minRow = kRows, maxRow = 0;
