@@ -287,11 +287,15 @@ void DiskMenu() {
         }
     }
     CloseWindow(menu);
-    if (AnimLoaded != wasLoaded) {
+    const bool stateChanged = AnimLoaded != wasLoaded;
+    if (stateChanged) {
         FollowLoadedState();
         for (Control* b : NeedsAnimation) DrawControl(MainWindow, b);
     }
-    if (changed) {
+    // A load that failed after the question released the animation while
+    // the menu stayed open: its picture and its frame figures must not
+    // stay on the screen.
+    if (changed || stateChanged) {
         DrawFramePreview(CurrentFrame);
         RefreshFrameInfo();
     }

@@ -9,12 +9,19 @@
 #include "platform/headless.h"
 #include "replay/playback.h"
 
+namespace {
+void (*g_machineHook)() = nullptr;
+}  // namespace
+
 void StartToolMachine() {
     pc::StartHeadless();
     InitDocument();
     InitScreenModule();
     InitReplayModule();
+    if (g_machineHook != nullptr) g_machineHook();
 }
+
+void SetToolMachineHook(void (*hook)()) { g_machineHook = hook; }
 
 std::string HostPathToDos(const std::string& hostPath) {
     const std::string full = std::filesystem::absolute(hostPath).lexically_normal().string();

@@ -9,6 +9,10 @@
 // A new headless machine with the document and the replayer in their
 // start-up state. Every command that reads a file starts from here.
 void StartToolMachine();
+// For tests: a function called each time StartToolMachine has started the
+// machine, before anything is read (faults of the emulated disk are set
+// there, as a fresh machine has none); nullptr for none.
+void SetToolMachineHook(void (*hook)());
 
 // The DOS path under which the emulated machine reaches a host path: drive
 // C: is the host's root, so "/home/me/WALK.ANI" is "C:\home\me\WALK.ANI";

@@ -84,11 +84,25 @@ std::string NothingToPlay(int first, int last) {
            " has Steps 0";
 }
 
-// One page as a PNG file, cropped and enlarged.
+// One page as a PNG file, cropped and enlarged, put in place whole or not
+// at all.
 bool WritePicture(const std::string& path, const PagePicture& page, const PictureOptions& picture,
                   const ShownPalette& palette, std::string& error) {
     const Enlargement size = picture.Size();
-    return WritePalettePng(path, size.Width(), size.Height(), Enlarge(Crop(page, picture.crop), size), palette, error);
+    OutputFile output(path);
+    if (!output.Create()) {
+        error = output.Error();
+        return false;
+    }
+    if (!WritePalettePng(output, size.Width(), size.Height(), Enlarge(Crop(page, picture.crop), size), palette,
+                         error)) {
+        return false;
+    }
+    if (!output.Commit()) {
+        error = output.Error();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -136,6 +150,7 @@ int RunGif(const std::string& file, const std::string& out, ExportRange range, c
 
     const int rate = PlayedRate(Header.Rate);
     OutputFile output(out);
+    if (!output.Create()) return Refuse(streams, out, "cannot write: " + output.Error());
     GifWriter gif;
     Progress progress(streams.err, streams.errIsTerminal, out, total);
     bool opened = false, writeFailed = false;
@@ -146,16 +161,16 @@ int RunGif(const std::string& file, const std::string& out, ExportRange range, c
             // before the first step.
             if (!opened) {
                 opened = true;
-                writeFailed = !gif.Open(output.TempPath(), picture.Size(), palette, loops);
+                writeFailed = !gif.Open(output, picture.Size(), palette, loops);
             }
             if (!writeFailed) writeFailed = !gif.Add(Crop(page, picture.crop), StepStartHundredths(rate, step + 1));
             progress.Update(step + 1);
             return !writeFailed;
         });
+    progress.Wipe();
     if (!rendered && !writeFailed) return Refuse(streams, file, NothingToPlay(range.first, range.last));
     if (writeFailed || !gif.Close()) return Refuse(streams, out, "cannot write: " + gif.Error());
-    std::string error;
-    if (!output.Commit(error)) return Refuse(streams, out, "cannot write: " + error);
+    if (!output.Commit()) return Refuse(streams, out, "cannot write: " + output.Error());
     return kExitOk;
 }
 
@@ -168,26 +183,35 @@ int RunPngSteps(const std::string& file, const std::string& outDir, ExportRange 
     if (!Playable(range.first, range.last)) return Refuse(streams, file, NothingToPlay(range.first, range.last));
     const int64_t total = StepsInRange(range.first, range.last);
     std::error_code ec;
+    const bool dirWasThere = fs::exists(outDir, ec);
     fs::create_directories(outDir, ec);
     if (ec || !fs::is_directory(outDir)) return Refuse(streams, outDir, "cannot make the directory: " + ec.message());
 
     Progress progress(streams.err, streams.errIsTerminal, outDir, total);
     ShownPalette palette;
     std::string failedPath, error;
+    std::vector<std::string> written;
     const bool rendered =
         RenderRange(int16_t(range.first), int16_t(range.last), palette, [&](const PagePicture& page, int64_t step) {
             char name[32];
             std::snprintf(name, sizeof name, "%04lld.png", static_cast<long long>(step + 1));
             const std::string path = (fs::path(outDir) / name).string();
-            OutputFile output(path);
-            if (!WritePicture(output.TempPath(), page, picture, palette, error) || !output.Commit(error)) {
+            if (!WritePicture(path, page, picture, palette, error)) {
                 failedPath = path;
                 return false;
             }
+            written.push_back(path);
             progress.Update(step + 1);
             return true;
         });
-    if (!failedPath.empty()) return Refuse(streams, failedPath, "cannot write: " + error);
+    progress.Wipe();
+    if (!failedPath.empty()) {
+        // The steps before the failure alone would pass for the export of
+        // a shorter range: none of this run's steps stays.
+        for (const std::string& path : written) fs::remove(path, ec);
+        if (!dirWasThere) fs::remove(outDir, ec);  // only when empty
+        return Refuse(streams, failedPath, "cannot write: " + error);
+    }
     if (!rendered) return Refuse(streams, file, NothingToPlay(range.first, range.last));
     return kExitOk;
 }
@@ -205,10 +229,7 @@ int RunPngFrame(const std::string& file, const std::string& out, int frame, cons
     if (SameFile(file, out)) return Refuse(streams, out, "is the animation being read");
     ShownPalette palette;
     const PagePicture page = RenderFrame(int16_t(frame), palette);
-    OutputFile output(out);
     std::string error;
-    if (!WritePicture(output.TempPath(), page, picture, palette, error) || !output.Commit(error)) {
-        return Refuse(streams, out, "cannot write: " + error);
-    }
+    if (!WritePicture(out, page, picture, palette, error)) return Refuse(streams, out, "cannot write: " + error);
     return kExitOk;
 }

@@ -3,9 +3,9 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "anitool/output_file.h"
 
 namespace {
 
@@ -13,11 +13,11 @@ namespace {
 constexpr int kMinDelay = 2;
 constexpr int kMaxDelay = 65535;
 
-// giflib writes through this to the file the writer opened itself, so the
-// file gets the permissions any new file gets (giflib's own open would
-// make it private to its owner).
+// giflib writes through this to the output file (which gets the
+// permissions any new file gets; giflib's own open would make it private
+// to its owner).
 int WriteToFile(GifFileType* gif, const GifByteType* data, int length) {
-    return int(std::fwrite(data, 1, size_t(length), static_cast<std::FILE*>(gif->UserData)));
+    return static_cast<OutputFile*>(gif->UserData)->Write(data, size_t(length)) ? length : 0;
 }
 
 }  // namespace
@@ -27,14 +27,12 @@ GifWriter::~GifWriter() {
         int code = 0;
         EGifCloseFile(gif_, &code);
     }
-    if (file_ != nullptr) std::fclose(file_);
 }
 
 bool GifWriter::Fail(int code) {
-    // For the file's own failures the system's reason says more.
-    if ((code == E_GIF_ERR_OPEN_FAILED || code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_CLOSE_FAILED) &&
-        errno != 0) {
-        error_ = std::strerror(errno);
+    // For the file's own failures the file's reason says more.
+    if (code == E_GIF_ERR_WRITE_FAILED && !file_->Error().empty()) {
+        error_ = file_->Error();
     } else {
         const char* text = GifErrorString(code);
         error_ = text != nullptr ? text : "GIF error";
@@ -42,11 +40,9 @@ bool GifWriter::Fail(int code) {
     return false;
 }
 
-bool GifWriter::Open(const std::string& path, const Enlargement& size, const ShownPalette& palette, int loops) {
+bool GifWriter::Open(OutputFile& file, const Enlargement& size, const ShownPalette& palette, int loops) {
     size_ = size;
-    errno = 0;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) return Fail(E_GIF_ERR_OPEN_FAILED);
+    file_ = &file;
     int code = 0;
     gif_ = EGifOpen(file_, WriteToFile, &code);
     if (gif_ == nullptr) return Fail(code);
@@ -165,11 +161,5 @@ bool GifWriter::Close() {
     const int closed = EGifCloseFile(gif_, &code);
     gif_ = nullptr;
     if (ok && closed == GIF_ERROR) ok = Fail(code);
-    // What the C library still holds must reach the disk too.
-    errno = 0;
-    const bool flushed = std::fflush(file_) == 0 && std::ferror(file_) == 0;
-    const bool fileClosed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (ok && !(flushed && fileClosed)) ok = Fail(E_GIF_ERR_WRITE_FAILED);
     return ok;
 }

@@ -7,7 +7,6 @@
 // would stretch.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "anitool/step_pictures.h"
 
 struct GifFileType;
+class OutputFile;
 
 class GifWriter {
 public:
@@ -23,12 +23,14 @@ public:
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
 
-    // Creates the file (host path) with the palette as its one colour
-    // table; `loops` is how often a viewer plays it, 0 for ever.
-    bool Open(const std::string& path, const Enlargement& size, const ShownPalette& palette, int loops);
+    // Starts the GIF in the created output file with the palette as its
+    // one colour table; `loops` is how often a viewer plays it, 0 for ever.
+    // The file must outlive the writer.
+    bool Open(OutputFile& file, const Enlargement& size, const ShownPalette& palette, int loops);
     // Adds the picture shown until `endHundredths`.
     bool Add(const PagePicture& page, int64_t endHundredths);
-    // Writes what is pending and closes the file.
+    // Writes what is pending and the GIF's end (the file stays to be
+    // committed).
     bool Close();
 
     // Why the last call failed.
@@ -41,7 +43,7 @@ private:
     bool PutFrame(const PagePicture& page, int left, int top, int right, int bottom, int delay);
     bool Fail(int code);
 
-    std::FILE* file_ = nullptr;
+    OutputFile* file_ = nullptr;
     GifFileType* gif_ = nullptr;
     Enlargement size_;
     std::string error_;

@@ -8,7 +8,10 @@
 
 #include "anitool/step_pictures.h"
 
-// pixels: width x height palette indices, row by row. On failure `error`
-// says why and the file may be incomplete.
-bool WritePalettePng(const std::string& path, int width, int height, const std::vector<uint8_t>& pixels,
+class OutputFile;
+
+// Writes the PNG into the created output file (which stays to be
+// committed). pixels: width x height palette indices, row by row. On
+// failure `error` says why.
+bool WritePalettePng(OutputFile& file, int width, int height, const std::vector<uint8_t>& pixels,
                      const ShownPalette& palette, std::string& error);

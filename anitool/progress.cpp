@@ -19,8 +19,11 @@ Progress::Progress(std::ostream& err, bool terminal, std::string label, int64_t 
       start_(Clock::now()),
       last_(start_) {}
 
-Progress::~Progress() {
+Progress::~Progress() { Wipe(); }
+
+void Progress::Wipe() {
     if (shown_) err_ << "\r\x1b[K" << std::flush;
+    shown_ = false;
 }
 
 void Progress::Update(int64_t done) {

@@ -16,6 +16,9 @@ public:
     Progress& operator=(const Progress&) = delete;
 
     void Update(int64_t done);
+    // Wipes the line now, so that a message can follow on a line of its
+    // own; later updates show it again.
+    void Wipe();
 
 private:
     using Clock = std::chrono::steady_clock;

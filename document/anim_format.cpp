@@ -290,9 +290,13 @@ AnimFileError WriteAnimFile(const std::string& path) {
     // Under DOS the create step refuses a read-only file or a directory;
     // the rename below would not, so they are refused here, before
     // anything is written. Devices and the like are no target either:
-    // the rename would replace them.
+    // the rename would replace them. A query that fails for another
+    // reason than a missing entry leaves the target unknown: nothing is
+    // written over what may be such an entry.
     uint8_t attr = 0;
-    if (pc::DosGetFileAttr(path, attr) == 0 &&
+    const int query = pc::DosGetFileAttr(path, attr);
+    if (query != 0 && query != pc::kDosFileNotFound && query != pc::kDosPathNotFound) return AnimFileError::SaveFailed;
+    if (query == 0 &&
         (attr & (pc::kAttrReadOnly | pc::kAttrDirectory | pc::kAttrSystem | pc::kAttrVolume)) != 0) {
         return AnimFileError::SaveFailed;
     }

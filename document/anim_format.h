@@ -94,8 +94,9 @@ void FreeLoadedAnimation(LoadedAnimation& anim);
 // go to NAME.$$$ beside the target, which replaces the target only once
 // every byte is written: on failure the target is as it was and no
 // temporary file is left. A target that exists and may not be written (a
-// read-only file, a directory) fails before anything is written, as does
-// saving with nothing loaded. Replacing an existing file is not asked
+// read-only file, a directory) fails before anything is written, as do a
+// target whose directory entry cannot be looked up and saving with nothing
+// loaded. Replacing an existing file is not asked
 // about here.
 AnimFileError WriteAnimFile(const std::string& path);
 

@@ -29,6 +29,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/dos_faults.h"
 #include "platform/internal.h"
 
 namespace pc {
@@ -55,6 +56,7 @@ struct OpenFile {
     std::vector<uint8_t> buffer;
     uint32_t pos = 0;  // reading: next unread byte of the buffer
     uint32_t len = 0;  // reading: bytes in the buffer; writing: bytes pending
+    uint32_t position = 0;  // bytes read or written through the handle so far
 };
 
 std::string Backslashes(std::string path) {
@@ -460,6 +462,57 @@ void FlushFile(OpenFile& f) {
     }
 }
 
+// The transfer of a read: what the buffer holds, then the host.
+void ReadBytes(OpenFile* f, uint8_t* out, uint32_t count, uint32_t& got) {
+    // What the buffer still holds first.
+    const uint32_t held = std::min(f->len - f->pos, count);
+    if (held > 0) {
+        std::memcpy(out, f->buffer.data() + f->pos, held);
+        f->pos += held;
+        got = held;
+    }
+    if (got == count) return;
+    if (!f->buffered || count - got >= kFileBufferSize) {
+        // Large blocks go straight into the caller's memory.
+        int64_t n = ReadHost(f->fd, out + got, count - got);
+        if (n < 0) {
+            Fail(kDosDiskReadError);
+            return;
+        }
+        got += uint32_t(n);
+        return;
+    }
+    int64_t n = ReadHost(f->fd, f->buffer.data(), kFileBufferSize);
+    if (n < 0) {
+        Fail(kDosDiskReadError);
+        return;
+    }
+    f->pos = 0;
+    f->len = uint32_t(n);
+    const uint32_t more = std::min(f->len, count - got);
+    std::memcpy(out + got, f->buffer.data(), more);
+    f->pos = more;
+    got += more;
+}
+
+// The transfer of a write: into the buffer while it has room, else to the
+// host.
+void WriteBytes(OpenFile* f, const uint8_t* in, uint32_t count) {
+    if (f->buffered && count <= kFileBufferSize - f->len) {
+        std::memcpy(f->buffer.data() + f->len, in, count);
+        f->len += count;
+        return;
+    }
+    FlushFile(*f);
+    if (g_pendingError != kDosOk) return;
+    if (f->buffered && count < kFileBufferSize) {
+        std::memcpy(f->buffer.data(), in, count);
+        f->len = count;
+        return;
+    }
+    if (!WriteHost(f->fd, in, count)) Fail(kDosDiskWriteError);
+}
+
 // Whether the permission bits let the file be opened: for reading, an
 // existing file the owner may read; for creating, an existing file the
 // owner may write, or a new one in a directory that takes entries. A
@@ -473,6 +526,10 @@ bool MayOpen(const std::string& host, bool create) {
 
 int16_t OpenHost(const std::string& path, bool create) {
     if (g_pendingError != kDosOk) return -1;
+    if (const int fault = detail::DosOpBegins(create ? DosOp::Create : DosOp::Open, kDosAccessDenied, path)) {
+        Fail(fault);
+        return -1;
+    }
     int slot = 0;
     while (slot < kMaxOpenFiles && g_files[slot].fd >= 0) ++slot;
     if (slot == kMaxOpenFiles) {
@@ -677,36 +734,12 @@ void DosRead(int16_t handle, void* buffer, uint32_t count, uint32_t& got) {
         Fail(kDosFileNotOpenForInput);
         return;
     }
-    auto* out = static_cast<uint8_t*>(buffer);
-    // What the buffer still holds first.
-    const uint32_t held = std::min(f->len - f->pos, count);
-    if (held > 0) {
-        std::memcpy(out, f->buffer.data() + f->pos, held);
-        f->pos += held;
-        got = held;
-    }
-    if (got == count) return;
-    if (!f->buffered || count - got >= kFileBufferSize) {
-        // Large blocks go straight into the caller's memory.
-        int64_t n = ReadHost(f->fd, out + got, count - got);
-        if (n < 0) {
-            Fail(kDosDiskReadError);
-            return;
-        }
-        got += uint32_t(n);
+    if (const int fault = detail::DosOpBegins(DosOp::Read, kDosDiskReadError, std::string(), f->position, count)) {
+        Fail(fault);
         return;
     }
-    int64_t n = ReadHost(f->fd, f->buffer.data(), kFileBufferSize);
-    if (n < 0) {
-        Fail(kDosDiskReadError);
-        return;
-    }
-    f->pos = 0;
-    f->len = uint32_t(n);
-    const uint32_t more = std::min(f->len, count - got);
-    std::memcpy(out + got, f->buffer.data(), more);
-    f->pos = more;
-    got += more;
+    ReadBytes(f, static_cast<uint8_t*>(buffer), count, got);
+    f->position += got;
 }
 
 void DosRead(int16_t handle, void* buffer, uint32_t count) {
@@ -724,20 +757,16 @@ void DosWrite(int16_t handle, const void* buffer, uint32_t count) {
         Fail(kDosFileNotOpenForOutput);
         return;
     }
-    auto* in = static_cast<const uint8_t*>(buffer);
-    if (f->buffered && count <= kFileBufferSize - f->len) {
-        std::memcpy(f->buffer.data() + f->len, in, count);
-        f->len += count;
+    if (const int fault = detail::DosOpBegins(DosOp::Write, kDosDiskWriteError, std::string(), f->position, count)) {
+        Fail(fault);
         return;
     }
-    FlushFile(*f);
-    if (g_pendingError != kDosOk) return;
-    if (f->buffered && count < kFileBufferSize) {
-        std::memcpy(f->buffer.data(), in, count);
-        f->len = count;
-        return;
-    }
-    if (!WriteHost(f->fd, in, count)) Fail(kDosDiskWriteError);
+    // A full device takes what fits, as DOS writes up to the last free
+    // cluster, and reports the rest as not written.
+    const uint32_t room = detail::DosWriteRoom(count);
+    if (room > 0) WriteBytes(f, static_cast<const uint8_t*>(buffer), room);
+    f->position += room;
+    if (room < count) Fail(kDosDiskWriteError);
 }
 
 void DosClose(int16_t handle) {
@@ -746,6 +775,13 @@ void DosClose(int16_t handle) {
     // pending code is left as it is.
     int index = handle - kFirstHandle;
     if (index >= 0 && index < kMaxOpenFiles && g_files[index].fd >= 0) {
+        if (const int fault = detail::DosOpBegins(DosOp::Close, kDosDiskWriteError)) {
+            // A close that fails loses what was still buffered.
+            close(g_files[index].fd);
+            g_files[index] = OpenFile();
+            Fail(fault);
+            return;
+        }
         // Bytes accepted before an error still reach the file, as they
         // would have without the buffer.
         FlushFile(g_files[index]);
@@ -760,6 +796,10 @@ void DosClose(int16_t handle) {
 
 void DosDelete(const std::string& path) {
     if (g_pendingError != kDosOk) return;
+    if (const int fault = detail::DosOpBegins(DosOp::Delete, kDosAccessDenied, path)) {
+        Fail(fault);
+        return;
+    }
     std::string host = FileHostPath(path);
     if (host.empty()) {
         Fail(kDosPathNotFound);
@@ -776,6 +816,10 @@ void DosDelete(const std::string& path) {
 
 void DosRename(const std::string& from, const std::string& to) {
     if (g_pendingError != kDosOk) return;
+    if (const int fault = detail::DosOpBegins(DosOp::Rename, kDosAccessDenied, from)) {
+        Fail(fault);
+        return;
+    }
     std::string hostFrom = FileHostPath(from);
     std::string hostTo = FileHostPath(to);
     if (hostFrom.empty() || hostTo.empty()) {
@@ -838,6 +882,7 @@ void DosGetDate(uint16_t& year, uint8_t& month, uint8_t& day, uint8_t& dayOfWeek
 
 int DosFindFirst(const std::string& pattern, uint8_t mask, SearchRec& rec) {
     rec = SearchRec();
+    if (const int fault = detail::DosOpBegins(DosOp::Search, kDosPathNotFound, pattern)) return fault;
     std::string path = Backslashes(pattern);
     size_t cut = path.find_last_of("\\:");
     std::string dirPart = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
@@ -861,11 +906,13 @@ int DosFindFirst(const std::string& pattern, uint8_t mask, SearchRec& rec) {
 
 int DosFindNext(SearchRec& rec) {
     if (rec.dir.empty()) return kDosNoMoreFiles;
+    if (const int fault = detail::DosOpBegins(DosOp::Search, kDosNoMoreFiles)) return fault;
     return NextEntry(rec);
 }
 
 int DosGetFileAttr(const std::string& path, uint8_t& attr) {
     attr = 0;
+    if (const int fault = detail::DosOpBegins(DosOp::Attr, kDosAccessDenied, path)) return fault;
     DosPath p = Expand(path);
     if (p.drive != 'C') return kDosPathNotFound;
     const std::string host = Resolve(p);
@@ -942,6 +989,7 @@ void DosReset() {
     g_pendingError = kDosOk;
     g_search = SearchCache();
     g_currentDir = DosWorkingDir();
+    DosFaultsReset();
 }
 
 void DosSetFixedDate(uint16_t year, uint8_t month, uint8_t day) {

@@ -32,6 +32,9 @@
 // owner's read bit cannot be opened; a directory without the owner's write
 // bit takes no new entries and gives up none. Each refusal is the error 5
 // (access denied).
+//
+// Tests can make any of these services fail on demand, and count what
+// they carry out: platform/dos_faults.h.
 #pragma once
 #include <cstdint>
 #include <string>

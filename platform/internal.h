@@ -2,6 +2,11 @@
 // platform/ includes this.
 #pragma once
 #include <cstdint>
+#include <string>
+
+namespace pc {
+enum class DosOp : uint8_t;  // platform/dos_faults.h
+}
 
 namespace pc::detail {
 
@@ -51,6 +56,18 @@ void SetCpuClass(int cpuClass);
 // working directory, and the fixed date used headless (0 = the host's).
 void DosReset();
 void DosSetFixedDate(uint16_t year, uint8_t month, uint8_t day);
+
+// DOS faults (dos_faults.cpp). dos.cpp reports each operation it is about
+// to carry out; the answer is 0 to go on, or the code to fail it with
+// (`ownCode`, the kind's usual one, unless the test chose another).
+int DosOpBegins(DosOp op, int ownCode, const std::string& path = std::string(), uint32_t position = 0,
+                uint32_t count = 0);
+// How many of the `count` bytes about to be written fit on the device;
+// they are counted as written. Fewer than count: the write fails after
+// them (and its log entry says so).
+uint32_t DosWriteRoom(uint32_t count);
+// No faults, no counts, an empty log (DosReset calls it).
+void DosFaultsReset();
 
 // Graphics library (graph.cpp): back to its start-up state.
 void GraphReset();

@@ -1,27 +1,52 @@
 #!/usr/bin/env bash
-# Builds the loader's fuzz target with clang (ASan + UBSan) and runs it for
-# a bounded time: tools/fuzz.sh [seconds, default 600]
+# Builds the fuzz targets with clang (ASan + UBSan) and runs each for a
+# bounded time, one after another:
+#   tools/fuzz.sh [seconds per target, default 600] [target...]
+# Targets: loader (the file reader), roundtrip (read, save, read again),
+# tree (plexa's object tree built from a file and back); default all three.
+# Each keeps its corpus in build-fuzz/corpus/TARGET between runs; the seeds
+# (files the format core writes, and samples/) are read, never changed.
+# Exit 0 when every run ends without a finding; a finding leaves its input
+# in build-fuzz/ (crash-*, leak-*, timeout-*) and the end of the log is shown.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs="${1:-600}"
+shift || true
+targets=("$@")
+((${#targets[@]})) || targets=(loader roundtrip tree)
+for t in "${targets[@]}"; do
+  case "$t" in
+    loader | roundtrip | tree) ;;
+    *) echo "fuzz.sh: unknown target $t (loader, roundtrip, tree)" >&2; exit 2 ;;
+  esac
+done
 tools/deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DBUILD_FUZZ=ON -DSANITIZE=ON \
   -DBUILD_TESTING=OFF -DBUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_loader fuzz_seeds
-corpus=build-fuzz/corpus
-mkdir -p "$corpus"
-build-fuzz/tests/fuzz/fuzz_seeds "$(cd "$corpus" && pwd)"
-# The target's text screen goes to stdout (closed here); libFuzzer's own
-# report goes to the log. A clean run prints the closing coverage line and
-# the statistics, a finding the end of the log with the reproducer's name.
-log=build-fuzz/fuzz.log
+cmake --build build-fuzz -j"${JOBS:-2}" --target fuzz_seeds "${targets[@]/#/fuzz_}"
+seeds=build-fuzz/seeds
+mkdir -p "$seeds"
+build-fuzz/tests/fuzz/fuzz_seeds "$(cd "$seeds" && pwd)"
+cp samples/*.ANI "$seeds"/
 status=0
-build-fuzz/tests/fuzz/fuzz_loader -max_total_time="$secs" -max_len=20000 \
-  -print_final_stats=1 -close_fd_mask=1 "$corpus" >"$log" 2>&1 || status=$?
-if ((status)); then
-  tail -n 60 "$log"
-else
-  grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^Done|^stat::' "$log"
-fi
+for t in "${targets[@]}"; do
+  corpus=build-fuzz/corpus/$t
+  mkdir -p "$corpus"
+  log=build-fuzz/fuzz-$t.log
+  echo "== $t: $secs s, log $log"
+  # The target's text screen goes to stdout (closed here); libFuzzer's own
+  # report goes to the log. A clean run prints the closing coverage line
+  # and the statistics, a finding the end of the log with the input's name.
+  s=0
+  (cd build-fuzz && tests/fuzz/fuzz_$t -max_total_time="$secs" -max_len=20000 \
+    -dict=../tests/fuzz/ani.dict -print_final_stats=1 -close_fd_mask=1 \
+    "corpus/$t" seeds) >"$log" 2>&1 || s=$?
+  if ((s)); then
+    tail -n 60 "$log"
+    status=$s
+  else
+    grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^Done|^stat::' "$log"
+  fi
+done
 exit "$status"

@@ -69,9 +69,15 @@ void LoadAnimation(Window* owner, const std::string& fileName, bool& done, bool&
 
 void SaveAnimation(Window* owner, const std::string& fileName) {
     // Any entry of that name counts, readable or not, file or directory.
+    // A lookup that fails otherwise than by finding nothing cannot tell
+    // whether the save would replace a file unasked: it is a failed save.
     uint8_t attr = 0;
-    if (pc::DosGetFileAttr(fileName, attr) == 0 &&
-        !MessageBox(owner, "File allready exists!\nShould I overwrite it?", "_Yes", "Oh _no")) {
+    const int query = pc::DosGetFileAttr(fileName, attr);
+    if (query != 0 && query != pc::kDosFileNotFound && query != pc::kDosPathNotFound) {
+        MessageBox(owner, AnimFileMessage(AnimFileError::SaveFailed), "_Continue", "");
+        return;
+    }
+    if (query == 0 && !MessageBox(owner, "File allready exists!\nShould I overwrite it?", "_Yes", "Oh _no")) {
         return;
     }
     // A failed save leaves the old file and the document as they were: the

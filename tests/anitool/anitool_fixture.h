@@ -42,12 +42,13 @@ struct ToolRun {
     }
 };
 
-inline ToolRun RunTool(const std::vector<std::string>& args) {
+// `terminal`: the error stream passes for a terminal (progress lines).
+inline ToolRun RunTool(const std::vector<std::string>& args, bool terminal = false) {
     std::ostringstream out, err;
     std::vector<const char*> argv{"anitool"};
     for (const std::string& a : args) argv.push_back(a.c_str());
     ToolRun run;
-    run.code = AnitoolMain(int(argv.size()), argv.data(), ToolStreams{out, err, false});
+    run.code = AnitoolMain(int(argv.size()), argv.data(), ToolStreams{out, err, terminal});
     run.out = out.str();
     run.err = err.str();
     return run;

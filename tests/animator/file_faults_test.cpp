@@ -1,0 +1,238 @@
+// kinora's disk menu under every disk failure that loading or saving can
+// meet: the failure points come from a clean run of the same command, and
+// each one is run on its own. A failed load says what went wrong and
+// leaves either the animation that was open (the file could not be opened
+// or is no animation file) or an empty document, with nothing of it left
+// allocated and nothing of it left on the screen; a failed save says so
+// and leaves the old file byte for byte, the animation loaded and
+// unchanged, and no temporary file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dialogs/file_chooser.h"
+#include "document/anim_format.h"
+#include "document/ui/frame_preview.h"
+#include "kinora_fixture.h"
+#include "platform/dos.h"
+#include "platform/heap.h"
+#include "support/disk_dialogs.h"
+#include "support/file_faults.h"
+#include "support/paths.h"
+#include "support/script.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadHost(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+class KinoraFileFaults : public KinoraTest {
+protected:
+    // The programs start in WORK, a directory below the scratch directory,
+    // so that a chooser that cannot list it falls back into the scratch
+    // directory and nowhere else.
+    std::string Work(const std::string& name) const { return dir_.Dos("WORK\\" + name); }
+    std::string HostWork(const std::string& name) const { return dir_.Host("WORK/" + name); }
+
+    // A fresh kinora with the main window open over `open`, ready for the
+    // disk menu.
+    void Start(const AnimDef& open) {
+        if (MainWindow != nullptr) CloseWindow(MainWindow);
+        StartFresh();
+        OpenEditingScreen();
+        dir_.Dir("WORK");
+        ASSERT_EQ(pc::DosChangeDir(dir_.Dos("WORK")), 0);
+        LoadTestAnimation(open);
+        OpenMainWindow();
+        DrawFramePreview(CurrentFrame);
+    }
+
+    // The disk menu with one command (its hot key), every dialog answered
+    // as a user who goes on would: the chooser gets `name`, questions
+    // "_Yes", messages Enter. The menu stays open after a save and after
+    // a failed load; it is then closed with its CANCEL.
+    DiskOutcome RunMenu(char command, const std::string& name) {
+        ClearShownDialogs();
+        AnswerDiskDialogs(command == 's', name);
+        FromNow(300).Key(static_cast<uint8_t>(command));
+        try {
+            DiskMenu();
+        } catch (const pc::ScriptExhausted& e) {
+            ADD_FAILURE() << "the menu waited for more: " << e.what();
+        }
+        return TakeDiskOutcome();
+    }
+
+    void ExpectNoTemporaryFile() const {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.Host()))
+            EXPECT_NE(entry.path().extension(), ".$$$") << entry.path();
+    }
+
+    ScratchDir dir_{"kq"};
+};
+
+TEST_F(KinoraFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationOrNothing) {
+    // The file to load: three frames; the animation open before: two.
+    const AnimDef next = VariedFrames(3);
+    const AnimDef open = VariedFrames(2);
+    Start(next);
+    ASSERT_EQ(WriteAnimFile(Work("NEXT.ANI")), AnimFileError::None);
+    const int faces = Header.FaceCount, frames = Header.FrameCount, coords = Header.CoordCount;
+    // What stays when the document is emptied, and when it is kept.
+    Start(open);
+    const DocumentCopy before = CopyOfDocument();
+    const uint32_t keptUsed = pc::HeapUsed(), keptBlocks = pc::HeapBlocks();
+    FreeAnimation();
+    const uint32_t emptyUsed = pc::HeapUsed(), emptyBlocks = pc::HeapBlocks();
+
+    DiskOutcome clean;
+    Start(open);
+    const std::vector<FailurePoint> points = FailurePoints(CleanRunLog([&] { clean = RunMenu('l', "NEXT.ANI"); }));
+    CloseWindow(MainWindow);
+    ASSERT_EQ(clean.dialogs, (std::vector<ShownDialog>{kPickFile, kSureQuestion}));
+    ASSERT_TRUE(clean.loaded);
+    ASSERT_EQ(clean.doc.frames.size(), 3u);
+    EXPECT_EQ(clean.lastPath, Work("NEXT.ANI"));
+
+    int reads = 0, searches = 0, fallbacks = 0;
+    for (const FailurePoint& p : points) {
+        SCOPED_TRACE(p.Name());
+        Start(open);
+        p.Arm();
+        const DiskOutcome out = RunMenu('l', "NEXT.ANI");
+        std::vector<ShownDialog> expected;
+        bool kept = false;
+        switch (p.record.op) {
+        case pc::DosOp::Open:
+            expected = {kPickFile, Report(AnimFileError::NotFound)};
+            kept = true;
+            break;
+        case pc::DosOp::Read:
+            ++reads;
+            if (p.record.position == 0) {
+                expected = {kPickFile, Report(AnimFileError::NotAnimation)};
+                kept = true;
+            } else {
+                expected = {kPickFile, kSureQuestion, Report(ReadFailureError(p.record.position, faces, frames, coords))};
+            }
+            break;
+        case pc::DosOp::Close: expected = {kPickFile, kSureQuestion, Report(AnimFileError::IoError)}; break;
+        case pc::DosOp::Search:
+            ++searches;
+            // The listing came up short, which changes nothing; or the
+            // directory could not be listed, the chooser said so and
+            // showed the one above, where the name is not found.
+            if (out.lastPath == clean.lastPath) {
+                EXPECT_EQ(out.dialogs, clean.dialogs);
+                EXPECT_EQ(out.doc, clean.doc);
+                EXPECT_EQ(out.heapUsed, clean.heapUsed);
+                continue;
+            }
+            ++fallbacks;
+            EXPECT_EQ(out.lastPath, dir_.Dos("NEXT.ANI"));
+            expected = {kNoDirectory, kPickFile, Report(AnimFileError::NotFound)};
+            kept = true;
+            break;
+        default: ADD_FAILURE() << "a load carried out " << p.Name(); continue;
+        }
+        EXPECT_EQ(out.dialogs, expected);
+        EXPECT_EQ(out.loaded, kept);
+        if (kept) {
+            EXPECT_EQ(out.doc, before);
+            EXPECT_EQ(out.heapUsed, keptUsed);
+            EXPECT_EQ(out.heapBlocks, keptBlocks);
+        } else {
+            // Nothing of the old animation or of the file is left: not in
+            // memory, not on the screen, not in the frame fields.
+            EXPECT_EQ(out.heapUsed, emptyUsed);
+            EXPECT_EQ(out.heapBlocks, emptyBlocks);
+            EXPECT_EQ(PixelsBelowMainWindow(), 0);
+            EXPECT_EQ(PosField->text, "1");
+            EXPECT_EQ(RateField->text, "18");
+            EXPECT_EQ(StepsField->text, "8");
+            EXPECT_EQ(FrameBar->total, 1);
+        }
+        CloseWindow(MainWindow);
+    }
+    // Every block and tag was read on its own, and the chooser searched.
+    EXPECT_EQ(reads, 5 + 6 * frames);
+    EXPECT_GT(searches, 2);
+    EXPECT_EQ(fallbacks, 1);
+}
+
+TEST_F(KinoraFileFaults, EveryFailedSaveKeepsTheOldFileAndTheAnimation) {
+    const AnimDef open = VariedFrames(3);
+    // The file saved over: another animation.
+    Start(VariedFrames(1));
+    ASSERT_EQ(WriteAnimFile(Work("OLD.ANI")), AnimFileError::None);
+    const Bytes old = ReadHost(HostWork("OLD.ANI"));
+    Start(open);
+    const DocumentCopy before = CopyOfDocument();
+    const uint32_t used = pc::HeapUsed(), blocks = pc::HeapBlocks();
+
+    DiskOutcome clean;
+    Start(open);
+    const std::vector<FailurePoint> points = FailurePoints(CleanRunLog([&] { clean = RunMenu('s', "OLD.ANI"); }));
+    const Bytes saved = ReadHost(HostWork("OLD.ANI"));
+    CloseWindow(MainWindow);
+    ASSERT_EQ(clean.dialogs, (std::vector<ShownDialog>{kSaveFileAs, kOverwriteQuestion}));
+    ASSERT_EQ(clean.doc, before);
+    ASSERT_NE(saved, old);
+
+    int writes = 0, fallbacks = 0;
+    for (const FailurePoint& p : points) {
+        SCOPED_TRACE(p.Name());
+        std::filesystem::remove_all(dir_.Host());
+        dir_.Dir("WORK");
+        std::ofstream(HostWork("OLD.ANI"), std::ios::binary).write(reinterpret_cast<const char*>(old.data()),
+                                                                   static_cast<std::streamsize>(old.size()));
+        Start(open);
+        p.Arm();
+        const DiskOutcome out = RunMenu('s', "OLD.ANI");
+        // A failed save and a save elsewhere change nothing of the
+        // document; the old file stays as it was unless the save went
+        // through to it.
+        EXPECT_TRUE(out.loaded);
+        EXPECT_EQ(out.doc, before);
+        EXPECT_EQ(out.heapUsed, used);
+        EXPECT_EQ(out.heapBlocks, blocks);
+        ExpectNoTemporaryFile();
+        if (p.record.op == pc::DosOp::Search) {
+            if (out.lastPath == clean.lastPath) {
+                EXPECT_EQ(out.dialogs, clean.dialogs);
+                EXPECT_EQ(ReadHost(HostWork("OLD.ANI")), saved);
+            } else {
+                // Listed one directory up: saved there, nothing to ask.
+                ++fallbacks;
+                EXPECT_EQ(out.lastPath, dir_.Dos("OLD.ANI"));
+                EXPECT_EQ(out.dialogs, (std::vector<ShownDialog>{kNoDirectory, kSaveFileAs}));
+                EXPECT_EQ(ReadHost(dir_.Host("OLD.ANI")), saved);
+                EXPECT_EQ(ReadHost(HostWork("OLD.ANI")), old);
+            }
+            CloseWindow(MainWindow);
+            continue;
+        }
+        writes += p.record.op == pc::DosOp::Write && !p.deviceFull;
+        // The lookup before the question fails before anything is asked.
+        const bool lookupBeforeQuestion = p.record.op == pc::DosOp::Attr && p.n == 1;
+        const ShownDialog failed = Report(AnimFileError::SaveFailed);
+        const std::vector<ShownDialog> expected = lookupBeforeQuestion
+                                                      ? std::vector<ShownDialog>{kSaveFileAs, failed}
+                                                      : std::vector<ShownDialog>{kSaveFileAs, kOverwriteQuestion, failed};
+        EXPECT_EQ(out.dialogs, expected);
+        EXPECT_EQ(ReadHost(HostWork("OLD.ANI")), old);
+        CloseWindow(MainWindow);
+    }
+    EXPECT_GT(writes, 3);
+    EXPECT_EQ(fallbacks, 1);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// plexa's disk menu under every disk failure that loading or saving can
+// meet, each failure point taken from a clean run of the same command. A
+// failed load says what went wrong and leaves either the animation that
+// was open with its tree (the file could not be opened or is no animation
+// file), or no animation, nothing of it allocated and nothing of it on the
+// screen (the old tree stays, as plexa keeps it until the next new or
+// loaded animation); a failed save says so and leaves the old file byte
+// for byte and the animation loaded and unchanged, with no temporary file.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "builder_fixture.h"
+#include "document/anim_format.h"
+#include "document/ui/frame_preview.h"
+#include "platform/dos.h"
+#include "support/disk_dialogs.h"
+#include "support/file_faults.h"
+
+using namespace buildtest;
+using namespace plexa;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadHost(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// The animation open before, and the file loaded over it: trees with an
+// object holding faces and faces beside it.
+const std::vector<NodeSpec> kOpen = {{"BODY", true, -1}, {"HEAD", false, 0, 5}, {"ARM", false, 0, 3}};
+const std::vector<NodeSpec> kNext = {
+    {"CAR", true, -1}, {"WHEEL", false, 0, 8}, {"ROOF", false, 0, 4}, {"SUN", false, -1, 12}, {"BIRD", true, -1}};
+
+class PlexaFileFaults : public BuilderTest {
+protected:
+    // The program starts in WORK, below the scratch directory, so that a
+    // chooser that cannot list it falls back into the scratch directory.
+    std::string Work(const std::string& name) const { return dir_.Dos("WORK\\" + name); }
+    std::string HostWork(const std::string& name) const { return dir_.Host("WORK/" + name); }
+
+    void Start(const std::vector<NodeSpec>& tree) {
+        if (MainWindow != nullptr) CloseWindow(MainWindow);
+        StartFresh();
+        OpenEditingScreen();
+        dir_.Dir("WORK");
+        ASSERT_EQ(pc::DosChangeDir(dir_.Dos("WORK")), 0);
+        BuildTreeByHand(tree);
+        OpenMainWindow();
+        DrawFramePreview(CurrentFrame);
+    }
+
+    // The disk menu and one command (its hot key), answered by a user who
+    // goes on (support/disk_dialogs.h); the menu itself is the first
+    // dialog and is left out of the record.
+    DiskOutcome RunMenu(char command, const std::string& name) {
+        ClearShownDialogs();
+        AnswerDiskDialogs(command == 's', name, command);
+        try {
+            DiskMenu();
+        } catch (const pc::ScriptExhausted& e) {
+            ADD_FAILURE() << "the menu waited for more: " << e.what();
+        }
+        DiskOutcome out = TakeDiskOutcome();
+        EXPECT_FALSE(out.dialogs.empty());
+        if (!out.dialogs.empty()) {
+            EXPECT_EQ(out.dialogs.front().title, "Disk operation");
+            out.dialogs.erase(out.dialogs.begin());
+        }
+        return out;
+    }
+
+    // The buttons that need an animation (SHOW, EDIT, ADD OBJECT, ADD
+    // FACE, DELETE) as they stand.
+    static std::vector<int> NeedingButtons() {
+        std::vector<int> enabled;
+        for (BuilderControl c : {BuilderControl::Show, BuilderControl::Edit, BuilderControl::AddObject,
+                                 BuilderControl::AddFace, BuilderControl::Delete})
+            enabled.push_back(NamedControl(MainWindow, c)->enabled);
+        return enabled;
+    }
+
+    ScratchDir dir_{"pq"};
+};
+
+TEST_F(PlexaFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationOrNothing) {
+    Start(kNext);
+    ASSERT_EQ(WriteAnimFile(Work("NEXT.ANI")), AnimFileError::None);
+    const int faces = Header.FaceCount, frames = Header.FrameCount, coords = Header.CoordCount;
+    Start(kOpen);
+    const DocumentCopy before = CopyOfDocument();
+    const int treeBefore = CountObjectNodes();
+    const uint32_t keptUsed = pc::HeapUsed(), keptBlocks = pc::HeapBlocks();
+    FreeAnimation();
+    const uint32_t emptyUsed = pc::HeapUsed(), emptyBlocks = pc::HeapBlocks();
+
+    Start(kOpen);
+    DiskOutcome clean;
+    const std::vector<FailurePoint> points = FailurePoints(CleanRunLog([&] { clean = RunMenu('l', "NEXT.ANI"); }));
+    ASSERT_EQ(clean.dialogs, (std::vector<ShownDialog>{kPickFile, kSureQuestion}));
+    ASSERT_TRUE(clean.loaded);
+    ASSERT_EQ(CountObjectNodes(), faces);
+    CloseWindow(MainWindow);
+
+    int reads = 0, fallbacks = 0;
+    for (const FailurePoint& p : points) {
+        SCOPED_TRACE(p.Name());
+        Start(kOpen);
+        p.Arm();
+        const DiskOutcome out = RunMenu('l', "NEXT.ANI");
+        std::vector<ShownDialog> expected;
+        bool kept = false;
+        switch (p.record.op) {
+        case pc::DosOp::Open:
+            expected = {kPickFile, Report(AnimFileError::NotFound)};
+            kept = true;
+            break;
+        case pc::DosOp::Read:
+            ++reads;
+            if (p.record.position == 0) {
+                expected = {kPickFile, Report(AnimFileError::NotAnimation)};
+                kept = true;
+            } else {
+                expected = {kPickFile, kSureQuestion,
+                            Report(ReadFailureError(p.record.position, faces, frames, coords))};
+            }
+            break;
+        case pc::DosOp::Close: expected = {kPickFile, kSureQuestion, Report(AnimFileError::IoError)}; break;
+        case pc::DosOp::Search:
+            if (out.lastPath == clean.lastPath) {
+                EXPECT_EQ(out.dialogs, clean.dialogs);
+                EXPECT_EQ(out.doc, clean.doc);
+                EXPECT_EQ(out.heapUsed, clean.heapUsed);
+                EXPECT_EQ(CountObjectNodes(), faces);
+                CloseWindow(MainWindow);
+                continue;
+            }
+            ++fallbacks;
+            EXPECT_EQ(out.lastPath, dir_.Dos("NEXT.ANI"));
+            expected = {kNoDirectory, kPickFile, Report(AnimFileError::NotFound)};
+            kept = true;
+            break;
+        default: ADD_FAILURE() << "a load carried out " << p.Name(); continue;
+        }
+        EXPECT_EQ(out.dialogs, expected);
+        EXPECT_EQ(out.loaded, kept);
+        EXPECT_EQ(CountObjectNodes(), treeBefore);
+        if (kept) {
+            EXPECT_EQ(out.doc, before);
+            EXPECT_EQ(out.heapUsed, keptUsed);
+            EXPECT_EQ(out.heapBlocks, keptBlocks);
+            EXPECT_EQ(NeedingButtons(), (std::vector<int>{1, 1, 1, 1, 1}));
+        } else {
+            EXPECT_EQ(out.heapUsed, emptyUsed);
+            EXPECT_EQ(out.heapBlocks, emptyBlocks);
+            EXPECT_EQ(NeedingButtons(), (std::vector<int>{0, 0, 0, 0, 0}));
+            EXPECT_EQ(PixelsBelowMainWindow(), 0);
+        }
+        CloseWindow(MainWindow);
+    }
+    EXPECT_EQ(reads, 5 + 6 * frames);
+    EXPECT_EQ(fallbacks, 1);
+}
+
+TEST_F(PlexaFileFaults, EveryFailedSaveKeepsTheOldFileAndTheAnimation) {
+    Start(kNext);
+    ASSERT_EQ(WriteAnimFile(Work("OLD.ANI")), AnimFileError::None);
+    const Bytes old = ReadHost(HostWork("OLD.ANI"));
+    Start(kOpen);
+    const DocumentCopy before = CopyOfDocument();
+    const uint32_t used = pc::HeapUsed(), blocks = pc::HeapBlocks();
+
+    DiskOutcome clean;
+    const std::vector<FailurePoint> points = FailurePoints(CleanRunLog([&] { clean = RunMenu('s', "OLD.ANI"); }));
+    const Bytes saved = ReadHost(HostWork("OLD.ANI"));
+    ASSERT_EQ(clean.dialogs, (std::vector<ShownDialog>{kSaveFileAs, kOverwriteQuestion}));
+    ASSERT_EQ(clean.doc, before);
+    ASSERT_NE(saved, old);
+    CloseWindow(MainWindow);
+
+    int writes = 0, fallbacks = 0;
+    for (const FailurePoint& p : points) {
+        SCOPED_TRACE(p.Name());
+        std::filesystem::remove_all(dir_.Host());
+        dir_.Dir("WORK");
+        std::ofstream(HostWork("OLD.ANI"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
+        Start(kOpen);
+        p.Arm();
+        const DiskOutcome out = RunMenu('s', "OLD.ANI");
+        EXPECT_TRUE(out.loaded);
+        EXPECT_EQ(out.doc, before);
+        EXPECT_EQ(out.heapUsed, used);
+        EXPECT_EQ(out.heapBlocks, blocks);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.Host()))
+            EXPECT_NE(entry.path().extension(), ".$$$") << entry.path();
+        if (p.record.op == pc::DosOp::Search) {
+            if (out.lastPath == clean.lastPath) {
+                EXPECT_EQ(out.dialogs, clean.dialogs);
+                EXPECT_EQ(ReadHost(HostWork("OLD.ANI")), saved);
+            } else {
+                ++fallbacks;
+                EXPECT_EQ(out.lastPath, dir_.Dos("OLD.ANI"));
+                EXPECT_EQ(out.dialogs, (std::vector<ShownDialog>{kNoDirectory, kSaveFileAs}));
+                EXPECT_EQ(ReadHost(dir_.Host("OLD.ANI")), saved);
+                EXPECT_EQ(ReadHost(HostWork("OLD.ANI")), old);
+            }
+            CloseWindow(MainWindow);
+            continue;
+        }
+        writes += p.record.op == pc::DosOp::Write && !p.deviceFull;
+        const ShownDialog failed = Report(AnimFileError::SaveFailed);
+        // The lookup before the question fails before anything is asked.
+        const std::vector<ShownDialog> expected = p.record.op == pc::DosOp::Attr && p.n == 1
+                                                      ? std::vector<ShownDialog>{kSaveFileAs, failed}
+                                                      : std::vector<ShownDialog>{kSaveFileAs, kOverwriteQuestion, failed};
+        EXPECT_EQ(out.dialogs, expected);
+        EXPECT_EQ(ReadHost(HostWork("OLD.ANI")), old);
+        CloseWindow(MainWindow);
+    }
+    EXPECT_GT(writes, 3);
+    EXPECT_EQ(fallbacks, 1);
+}
+
+}  // namespace

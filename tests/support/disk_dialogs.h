@@ -1,0 +1,83 @@
+// The dialogs of loading and saving as the dialog recorder keeps them, and
+// a user who answers each of them to go on: the file chooser gets a name,
+// every question "_Yes", every message Enter. A disk menu stays open after
+// a save and after a failed load; this user then closes it with its
+// "_CANCEL" (the hot key c).
+//
+// What such a run left is taken in one record, to compare with a clean
+// run's or with what was there before.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "dialogs/file_chooser.h"
+#include "document/anim_format.h"
+#include "gui/window.h"
+#include "platform/dos.h"
+#include "platform/heap.h"
+#include "platform/vga.h"
+#include "support/dialog_recorder.h"
+#include "support/script.h"
+#include "support/test_animation.h"
+
+inline ShownDialog Report(const std::string& text) { return {"Information", text, {"_Continue"}}; }
+inline ShownDialog Report(AnimFileError error) { return Report(AnimFileMessage(error)); }
+inline const ShownDialog kPickFile{"Pick an anim-file", "", {" _OK ", " _CANCEL "}};
+inline const ShownDialog kSaveFileAs{"Save file as", "", {" _OK ", " _CANCEL "}};
+inline const ShownDialog kSureQuestion{"Request", "Sure?\nAll changes will be lost!", {"_Yes", "_No"}};
+inline const ShownDialog kOverwriteQuestion{"Request", "File allready exists!\nShould I overwrite it?",
+                                            {"_Yes", "Oh _no"}};
+inline const ShownDialog kNoDirectory = Report("Cannot find directory!");
+
+// Installs the user for one load or save from a disk menu. `menuKey`, when
+// set, is pressed once the menu (a recorded dialog titled "Disk operation")
+// is drawn.
+inline void AnswerDiskDialogs(bool save, const std::string& name, char menuKey = 0) {
+    OnDialogShown() = [save, name, menuKey](Window* w) {
+        const ShownDialog& shown = ShownDialogs().back();
+        if (w->title == "Disk operation") {
+            if (menuKey != 0) FromNow(300).Key(static_cast<uint8_t>(menuKey));
+        } else if (w->title == "Pick an anim-file" || w->title == "Save file as") {
+            FromNow(100).Text(name).Key(13);
+            // Long after the save and whatever it showed.
+            if (save) FromNow(20000).Key('c');
+        } else if (shown.title == "Request") {
+            FromNow(100).Key('y');
+        } else {
+            FromNow(100).Key(13);
+            if (!save && shown != kNoDirectory) FromNow(800).Key('c');
+        }
+    };
+}
+
+// Input still queued or unread means a dialog waited for something other
+// than what this user gave; the run's record.
+struct DiskOutcome {
+    std::vector<ShownDialog> dialogs;
+    bool loaded = false;
+    DocumentCopy doc;
+    uint32_t heapUsed = 0, heapBlocks = 0;
+    std::string lastPath;  // the path the chooser gave
+};
+inline DiskOutcome TakeDiskOutcome() {
+    ExpectAllInputUsed();
+    OnDialogShown() = nullptr;
+    DiskOutcome out;
+    out.dialogs = ShownDialogs();
+    out.loaded = AnimLoaded;
+    out.doc = CopyOfDocument();
+    out.heapUsed = pc::HeapUsed();
+    out.heapBlocks = pc::HeapBlocks();
+    out.lastPath = LastPath;
+    EXPECT_EQ(pc::DosOpenFileCount(), 0);
+    EXPECT_EQ(pc::IoResult(), 0);  // nothing left pending for the next caller
+    return out;
+}
+
+// Non-zero pixels of the preview area below the programs' main window.
+inline int PixelsBelowMainWindow() {
+    int n = 0;
+    for (int y = 92; y < 350; ++y)
+        for (int x = 0; x < 640; ++x) n += pc::ScreenPixel(x, y) != 0;
+    return n;
+}
