@@ -1,12 +1,17 @@
 // Cost of one playback step (clear the draw page, advance every point,
 // fill every face) for the largest animations the limits allow, against
-// the bare cost of clearing the page and storing the same number of pixels
-// as whole bytes through the map mask, and against the same step through
-// the VGA's general write logic. Runs on the headless machine.
+// two floors: clearing the page and storing the same number of pixels as
+// whole bytes through the map mask, and clearing a plain page in host
+// memory and storing exactly the step's spans (same rows, x ranges and
+// colours) with memset. Also the same step through the VGA's general
+// write logic, and the step's spans alone through the VGA. Runs on the
+// headless machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -104,11 +109,20 @@ void BuildScene(Scene scene) {
     AnimLoaded = true;
 }
 
+// A span of pixels x0 to x1 - 1 of a row of the page.
+struct Span {
+    uint16_t row, x0, x1;
+    uint8_t colour;
+};
+
 struct Prepared {
     MorphPoint* morph = nullptr;
     DrawList list = nullptr;
     int coords = 0;
     double pixelsPerStep = 0;  // pixels stored, overdraw included
+    double spansPerStep = 0;
+    std::vector<std::vector<Span>> steps;  // the spans of steps 1 to kSteps
+    bool spansMatch = false;  // the spans draw what the steps draw
 };
 
 int DrawPagePixels() {
@@ -116,6 +130,48 @@ int DrawPagePixels() {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) n += pc::PlaneByte(x & 3, uint32_t(DrawPage) + y * 80 + (x >> 2)) != 0;
     return n;
+}
+
+// The spans a face fills, in order, from the crossings its outline leaves
+// in the crossing table: each row between MinRow and MaxRow with an even
+// count (at most the table's), its crossings sorted and paired, clipped to
+// the screen.
+void CollectSpans(uint8_t colour, std::vector<Span>& out) {
+    if (MaxRow - MinRow < 1) return;
+    for (int row = MinRow; row < MaxRow; ++row) {
+        const SpanRowEntry& entry = SpanRow[row];
+        if (entry.count == 0 || (entry.count & 1) || entry.count > kMaxRowCrossings) continue;
+        std::vector<int16_t> xs(entry.x, entry.x + entry.count);
+        std::sort(xs.begin(), xs.end());
+        for (size_t i = 0; i < xs.size(); i += 2) {
+            const int xl = std::max<int>(xs[i], 0), xr = std::min<int>(xs[i + 1], 319);
+            if (xs[i + 1] < 0 || xs[i] >= 320 || xl >= xr) continue;
+            out.push_back({uint16_t(row), uint16_t(xl), uint16_t(xr), colour});
+        }
+    }
+}
+
+// The spans of one step: the faces of the list as DrawStep fills them.
+std::vector<Span> StepSpans(const int16_t* list, const InstanceEntry* instances) {
+    std::vector<Span> spans;
+    for (int pos = 1; pos <= list[0]; ++pos) {
+        const int f = list[pos];
+        const FaceEntry& face = FaceTable[f - 1];
+        if (instances[f - 1].Visible == 0 || face.NumCoords == 0) continue;
+        const Coord* p = PointBuffer + (face.FirstCoord - 1);
+        BeginPolygon();
+        for (int k = 0; k < face.NumCoords; ++k) {
+            const Coord& b = p[(k + 1) % face.NumCoords];
+            AddEdge(p[k].X, p[k].Y, b.X, b.Y);
+        }
+        CollectSpans(face.Color, spans);
+    }
+    return spans;
+}
+
+// The spans stored into a plain page of 320 x 200 bytes.
+void StoreSpans(const std::vector<Span>& spans, uint8_t* page) {
+    for (const Span& s : spans) std::memset(page + s.row * 320 + s.x0, s.colour, s.x1 - s.x0);
 }
 
 // The machine in the replay mode with the morph and draw list of frame 1,
@@ -159,6 +215,23 @@ Prepared Prepare(Scene scene) {
         }
     }
     p.pixelsPerStep = total / kSteps;
+
+    // The spans of every step, checked against the pages the steps draw.
+    ResetMorph(p.morph, p.coords);
+    p.spansMatch = true;
+    std::vector<uint8_t> page(320 * 200);
+    for (int k = 1; k <= kSteps; ++k) {
+        StepMorph(p.morph, p.coords);
+        p.steps.push_back(StepSpans(p.list, a->Instances));
+        p.spansPerStep += double(p.steps.back().size()) / kSteps;
+        ClearDrawPage();
+        DrawStep(p.list, a->Instances);
+        std::fill(page.begin(), page.end(), 0);
+        StoreSpans(p.steps.back(), page.data());
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                p.spansMatch &= pc::PlaneByte(x & 3, uint32_t(DrawPage) + y * 80 + (x >> 2)) == page[y * 320 + x];
+    }
     ResetMorph(p.morph, p.coords);
     return p;
 }
@@ -174,6 +247,7 @@ void Counters(benchmark::State& state, const Prepared& p) {
     state.counters["faces"] = Header.FaceCount - 1;
     state.counters["points"] = p.coords;
     state.counters["pixels/step"] = p.pixelsPerStep;
+    state.counters["spans/step"] = p.spansPerStep;
     state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -221,6 +295,67 @@ void BM_ClearAndStoreSamePixels(benchmark::State& state) {
     Release(p);
 }
 
+// The second floor: exactly the step's spans, into plain host memory.
+// Linear: a page of 320 x 200 bytes, one memset a span. Planar: four
+// planes of 80 x 200 bytes (pixel x in plane x mod 4 at byte x div 4), a
+// memset a span in each plane the span touches. Either clears its page
+// first, and goes through the steps of the frame as the step does.
+void SameSpans(benchmark::State& state, bool planar) {
+    Prepared p = Prepare(Scene(state.range(0)));
+    if (!p.spansMatch) state.SkipWithError("the spans do not draw what the steps draw");
+    std::vector<uint8_t> page(320 * 200);
+    uint8_t* const bytes = page.data();
+    int k = 0;
+    for (auto _ : state) {
+        if (++k > kSteps) k = 1;
+        std::memset(bytes, 0, page.size());
+        if (!planar) {
+            StoreSpans(p.steps[k - 1], bytes);
+        } else {
+            for (const Span& s : p.steps[k - 1])
+                for (int plane = 0; plane < 4; ++plane) {
+                    const int x = s.x0 + ((plane - s.x0) & 3);  // the span's first pixel in this plane
+                    if (x >= s.x1) continue;
+                    std::memset(bytes + plane * 16000 + s.row * 80 + x / 4, s.colour, size_t((s.x1 - 1 - x) / 4 + 1));
+                }
+        }
+        benchmark::DoNotOptimize(bytes);
+        benchmark::ClobberMemory();
+    }
+    Counters(state, p);
+    Release(p);
+}
+
+void BM_ClearAndStoreSameSpans(benchmark::State& state) { SameSpans(state, false); }
+void BM_ClearAndStoreSameSpansPlanar(benchmark::State& state) { SameSpans(state, true); }
+
+// The step's spans alone through the VGA, as playback hands them over (a
+// batch per face), after clearing the page: the step without the point
+// advance and the filler's edge walk.
+void BM_ClearAndVgaSpans(benchmark::State& state) {
+    Prepared p = Prepare(Scene(state.range(0)));
+    struct Batch {
+        uint8_t colour;
+        std::vector<pc::PixelSpan> spans;
+    };
+    std::vector<std::vector<Batch>> steps;  // a batch per face of each step
+    for (const std::vector<Span>& step : p.steps) {
+        steps.emplace_back();
+        for (const Span& s : step) {
+            if (steps.back().empty() || steps.back().back().colour != s.colour) steps.back().push_back({s.colour, {}});
+            steps.back().back().spans.push_back({uint32_t(DrawPage + RowOffset[s.row]), s.x0, s.x1});
+        }
+    }
+    int k = 0;
+    for (auto _ : state) {
+        if (++k > kSteps) k = 1;
+        ClearDrawPage();
+        for (const Batch& b : steps[k - 1]) pc::VideoPixelSpans(b.spans.data(), uint32_t(b.spans.size()), b.colour);
+    }
+    Counters(state, p);
+    Release(p);
+}
+
 // Just the point advance: 600 fixed-point adds a step.
 void BM_StepMorphOnly(benchmark::State& state) {
     Prepared p = Prepare(Scene(state.range(0)));
@@ -239,12 +374,19 @@ void BM_StepMorphOnly(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PlaybackStep)->Arg(int(Scene::Triangles))->Arg(int(Scene::BigPolygons))->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlaybackStepExact)->Arg(int(Scene::Triangles))->Arg(int(Scene::BigPolygons))->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ClearAndStoreSamePixels)
-    ->Arg(int(Scene::Triangles))
-    ->Arg(int(Scene::BigPolygons))
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StepMorphOnly)->Arg(int(Scene::Triangles))->Arg(int(Scene::BigPolygons))->Unit(benchmark::kMicrosecond);
+// Both scenes; with repetitions, the fastest one is reported beside the
+// median: on a shared machine other work only ever adds time.
+void Scenes(benchmark::internal::Benchmark* b) {
+    b->Arg(int(Scene::Triangles))->Arg(int(Scene::BigPolygons))->Unit(benchmark::kMicrosecond);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+BENCHMARK(BM_PlaybackStep)->Apply(Scenes);
+BENCHMARK(BM_PlaybackStepExact)->Apply(Scenes);
+BENCHMARK(BM_ClearAndStoreSamePixels)->Apply(Scenes);
+BENCHMARK(BM_ClearAndStoreSameSpans)->Apply(Scenes);
+BENCHMARK(BM_ClearAndStoreSameSpansPlanar)->Apply(Scenes);
+BENCHMARK(BM_ClearAndVgaSpans)->Apply(Scenes);
+BENCHMARK(BM_StepMorphOnly)->Apply(Scenes);
 
 BENCHMARK_MAIN();

@@ -81,7 +81,17 @@ Rect DrawClip() {
                 std::min(state.viewY2, kHeight - 1)};
 }
 
-uint8_t* Plane(int p) { return pc::detail::VgaPlaneMemory(p); }
+// Byte at of plane p (the planes lie interleaved in the VGA's memory).
+uint8_t& PlaneByteAt(int p, size_t at) { return pc::detail::VgaMemory()[4 * at + static_cast<size_t>(p)]; }
+
+// A memory word of the four planes of one address: byte p all ones where
+// bit p of the colour is set.
+uint32_t PlaneFill(uint8_t colour) {
+    uint32_t fill = 0;
+    for (int p = 0; p < 4; ++p)
+        if ((colour >> p) & 1) fill |= 0xFFu << (8 * p);
+    return fill;
+}
 
 enum class Op { Copy, Xor, Or, And, Not };
 
@@ -94,7 +104,7 @@ void Pixel(int x, int y, uint8_t colour, Op op) {
         op = Op::Copy;
     }
     for (int p = 0; p < 4; ++p) {
-        uint8_t& byte = Plane(p)[at];
+        uint8_t& byte = PlaneByteAt(p, at);
         const bool bit = (colour >> p) & 1;
         switch (op) {
             case Op::Copy: byte = bit ? (byte | mask) : (byte & ~mask); break;
@@ -111,7 +121,7 @@ uint8_t ReadPixel(int x, int y) {
     const size_t at = static_cast<size_t>(y) * kRowBytes + static_cast<size_t>(x >> 3);
     const int bit = 7 - (x & 7);
     uint8_t colour = 0;
-    for (int p = 0; p < 4; ++p) colour |= static_cast<uint8_t>(((Plane(p)[at] >> bit) & 1) << p);
+    for (int p = 0; p < 4; ++p) colour |= static_cast<uint8_t>(((PlaneByteAt(p, at) >> bit) & 1) << p);
     return colour;
 }
 
@@ -126,21 +136,21 @@ void Span(int x1, int x2, int y, uint8_t colour, const Rect& clip) {
     const int firstByte = x1 >> 3, lastByte = x2 >> 3;
     const uint8_t leftMask = static_cast<uint8_t>(0xFF >> (x1 & 7));
     const uint8_t rightMask = static_cast<uint8_t>(0xFF << (7 - (x2 & 7)));
-    for (int p = 0; p < 4; ++p) {
-        uint8_t* line = Plane(p) + row;
-        const uint8_t fill = ((colour >> p) & 1) ? 0xFF : 0x00;
-        auto put = [&](int index, uint8_t mask) {
-            line[index] = static_cast<uint8_t>((line[index] & ~mask) | (fill & mask));
-        };
-        if (firstByte == lastByte) {
-            put(firstByte, leftMask & rightMask);
-            continue;
-        }
-        put(firstByte, leftMask);
-        if (lastByte - firstByte > 1)
-            std::memset(line + firstByte + 1, fill, static_cast<size_t>(lastByte - firstByte - 1));
-        put(lastByte, rightMask);
+    // The four planes of an address are one word of the memory: plane p's
+    // byte of it all ones where bit p of the colour is set.
+    const uint32_t fill = PlaneFill(colour);
+    uint32_t* const words = reinterpret_cast<uint32_t*>(pc::detail::VgaMemory()) + row;
+    auto put = [&](int index, uint8_t mask) {
+        const uint32_t wordMask = mask * 0x01010101u;
+        words[index] = (words[index] & ~wordMask) | (fill & wordMask);
+    };
+    if (firstByte == lastByte) {
+        put(firstByte, leftMask & rightMask);
+        return;
     }
+    put(firstByte, leftMask);
+    std::fill(words + firstByte + 1, words + lastByte, fill);
+    put(lastByte, rightMask);
 }
 
 void Filled(int x1, int y1, int x2, int y2, uint8_t colour, const Rect& clip) {
@@ -276,8 +286,8 @@ int16_t MaxY() { return kHeight - 1; }
 void SetBackgroundColour(uint8_t colour) { state.background = colour & 15; }
 
 void ClearDevice() {
-    for (int p = 0; p < 4; ++p)
-        std::memset(Plane(p), ((state.background >> p) & 1) ? 0xFF : 0x00, static_cast<size_t>(kRowBytes) * kHeight);
+    uint32_t* const words = reinterpret_cast<uint32_t*>(pc::detail::VgaMemory());
+    std::fill(words, words + static_cast<size_t>(kRowBytes) * kHeight, PlaneFill(state.background));
     pc::detail::VgaMarkChanged();
 }
 

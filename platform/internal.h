@@ -18,9 +18,11 @@ void VgaReset();
 bool VgaStartLatchPending();
 void VgaLatchStart(int64_t time);   // calls the flip observer
 void VgaMarkChanged();              // e.g. the cursor moved or was shown
-// The raw memory of one plane (0-3, 64 KB), for the graphics library,
-// which draws straight into the planes whatever the registers say.
-uint8_t* VgaPlaneMemory(int plane);
+// The raw video memory, for the graphics library, which draws straight
+// into the planes whatever the registers say. The planes are interleaved:
+// byte a (0-65535) of plane p (0-3) is byte 4 a + p, so the four planes of
+// one address form one little-endian 32-bit word.
+uint8_t* VgaMemory();
 
 // Timer (machine core): ports 40h-43h.
 void TimerPortOut(uint16_t port, uint8_t value);

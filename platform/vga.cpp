@@ -1,6 +1,13 @@
 // The emulated VGA. Video memory is four 64 KB planes; the CPU reaches it
 // through the graphics controller's write logic and the latches, the
 // display reads it according to the mode and the latched start address.
+//
+// The planes are kept interleaved: the four bytes of one address (planes
+// 0 to 3) lie side by side in one 32-bit word. In the unchained 256-colour
+// layout pixel x of a row lies in plane x mod 4 at byte x div 4, so a row
+// of pixels is a run of consecutive bytes of this memory, and a span of
+// one colour with plain stores is a single fill; a store through the map
+// mask to all four planes is one word.
 #include "platform/vga.h"
 
 #include <algorithm>
@@ -15,16 +22,11 @@ namespace {
 
 constexpr uint32_t kPlaneSize = 65536;
 constexpr uint32_t kPlaneMask = kPlaneSize - 1;
-// Room after each plane, never seen by the CPU or the display. The span
-// stores read and write whole 8-byte words, which at the last offsets of a
-// plane reach into it, and keep a scratch byte in it. Its odd size keeps
-// the same offset in two planes from lying a multiple of 4 KB apart, which
-// processors may take for a dependence of a load on an earlier store (a
-// span touches all four planes at the same offsets).
-constexpr uint32_t kPlaneGap = 1088;
 
 struct Vga {
-    uint8_t planes[4][kPlaneSize + kPlaneGap];
+    // Address a of plane p is byte p of words[a] (little-endian; asserted
+    // below), byte 4 a + p of the memory taken as bytes.
+    alignas(64) uint32_t words[kPlaneSize];
     uint8_t latch[4];
 
     uint8_t seqIndex;
@@ -54,6 +56,19 @@ struct Vga {
 };
 
 Vga vga;
+
+static_assert(std::endian::native == std::endian::little, "plane p is byte p of a memory word");
+
+// The memory as bytes: address a of plane p at 4 a + p.
+inline uint8_t* MemoryBytes() { return reinterpret_cast<uint8_t*>(vga.words); }
+inline uint8_t& PlaneCell(int plane, uint32_t address) {
+    return MemoryBytes()[4 * (address & kPlaneMask) + static_cast<uint32_t>(plane)];
+}
+// The word bytes of the planes a map mask enables.
+inline uint32_t PlaneBytesMask(uint8_t mapMask) {
+    return ((mapMask & 1) ? 0x000000FFu : 0) | ((mapMask & 2) ? 0x0000FF00u : 0) | ((mapMask & 4) ? 0x00FF0000u : 0) |
+           ((mapMask & 8) ? 0xFF000000u : 0);
+}
 
 // Off forces every store through the general per-byte write logic, so that
 // tests can compare the shortcuts below with it. On after every reset.
@@ -138,13 +153,13 @@ void WriteByte(uint32_t offset, uint8_t value) {
     const uint8_t mapMask = vga.seq[kSeqMapMask];
     if (Chained()) {
         const int p = static_cast<int>(offset & 3);
-        if (mapMask & (1 << p)) vga.planes[p][offset >> 2] = PlaneResult(value, p);
+        if (mapMask & (1 << p)) PlaneCell(p, offset >> 2) = PlaneResult(value, p);
     } else if (PlainWrites()) {
-        for (int p = 0; p < 4; ++p)
-            if (mapMask & (1 << p)) vga.planes[p][offset] = value;
+        const uint32_t keep = ~PlaneBytesMask(mapMask);
+        vga.words[offset] = (vga.words[offset] & keep) | (value * 0x01010101u & ~keep);
     } else {
         for (int p = 0; p < 4; ++p)
-            if (mapMask & (1 << p)) vga.planes[p][offset] = PlaneResult(value, p);
+            if (mapMask & (1 << p)) PlaneCell(p, offset) = PlaneResult(value, p);
     }
 }
 
@@ -187,75 +202,35 @@ uint8_t LastByteMask(uint32_t x0, uint32_t x1) {
     }
 }
 
-static_assert(kPlaneGap >= 16, "a word at the last offset of a plane, and the scratch byte, lie in the gap");
-
-// A word of 8 bytes in each plane holds 32 pixels. For pixels s (0-3) up
-// to, not including, e (1-32) counted from the first pixel of a word, the
-// bytes of each plane that hold them, as a mask of that plane's word.
-constexpr uint32_t kWordPixels = 32;
-struct SpanMaskTable {
-    uint64_t planes[4][kWordPixels + 1][4];
-    constexpr SpanMaskTable() : planes() {
-        for (uint32_t s = 0; s < 4; ++s)
-            for (uint32_t e = s + 1; e <= kWordPixels; ++e)
-                for (uint32_t x = s; x < e; ++x) planes[s][e][x & 3] |= 0xFFull << (8 * (x >> 2));
-    }
-};
-constexpr SpanMaskTable kSpanMasks;
-
-// The planes as one run of bytes: plane p starts kPlaneStride * p bytes in.
-// (One base address for all four keeps the stores of a span short.)
-constexpr uint32_t kPlaneStride = kPlaneSize + kPlaneGap;
-inline uint8_t* PlaneBytes() { return reinterpret_cast<uint8_t*>(vga.planes); }
-
-// fill into the bytes of each plane's word at offset at that the plane's
-// mask selects.
-inline void StoreWords(uint32_t at, uint64_t fill, const uint64_t (&masks)[4]) {
-    uint8_t* const bytes = PlaneBytes() + at;
-    for (uint32_t p = 0; p < 4; ++p) {
-        uint64_t word;
-        std::memcpy(&word, bytes + p * kPlaneStride, 8);
-        word ^= (word ^ fill) & masks[p];
-        std::memcpy(bytes + p * kPlaneStride, &word, 8);
-    }
-}
-
-// A span longer than one word: pixels x0 to x1 - 1 of the row at offset
-// base, x1 more than 32 pixels past the first pixel of x0's byte. Only
-// stores: a load of a word that a store just before it overlaps would have
-// to wait for that store.
-[[gnu::noinline]] void StoreLongSpan(uint32_t base, uint32_t x0, uint32_t x1, uint64_t fill) {
-    const uint32_t s = x0 & 3, r = x1 & 3;
-    const uint32_t first = base + (x0 >> 2);       // the byte of pixel x0
-    const uint32_t from = first + (s != 0);        // the first whole byte
-    const uint32_t to = base + (x1 >> 2);          // past the last whole byte
-    if (to - from < 8) {
-        // Two words side by side.
-        StoreWords(first, fill, kSpanMasks.planes[s][kWordPixels]);
-        StoreWords(first + 8, fill, kSpanMasks.planes[0][x1 - 4 * (first + 8 - base)]);
-        return;
-    }
-    // Whole bytes: words from the first one on, the last one ending with
-    // the last whole byte.
-    uint8_t* const bytes = PlaneBytes();
-    auto storeWord = [bytes, fill](uint32_t at) {
-        for (uint32_t p = 0; p < 4; ++p) std::memcpy(bytes + p * kPlaneStride + at, &fill, 8);
-    };
-    for (uint32_t at = from; at + 8 < to; at += 8) storeWord(at);
-    storeWord(to - 8);
-    // The partial bytes at the ends: the byte of x0 in planes s to 3, the
-    // byte after the whole ones in planes 0 to r - 1. A plane that does not
-    // take one stores it into the last byte of the gap after plane 3
-    // instead, chosen by a mask rather than a branch: where a span starts
-    // and ends within its bytes is as good as random.
-    const uint8_t value = static_cast<uint8_t>(fill);
-    auto target = [](bool take, uint32_t offset) {
-        constexpr uint32_t kScratch = 4 * kPlaneStride - 1;
-        return kScratch ^ ((offset ^ kScratch) & (0u - static_cast<uint32_t>(take)));
-    };
-    for (uint32_t p = 1; p < 4; ++p) {
-        bytes[target(s != 0 && p >= s, p * kPlaneStride + first)] = value;
-        bytes[target(p - 1 < r, (p - 1) * kPlaneStride + to)] = value;
+// value into the n bytes from at on. Playback's spans are a few to a few
+// hundred bytes, for which a call to memset costs more than the stores:
+// up to 32 bytes take two stores of a power-of-two width that overlap in
+// the middle, longer ones 32-byte stores, the last one ending with them.
+inline void FillBytes(uint8_t* at, uint32_t n, uint8_t value) {
+    const uint64_t fill = value * 0x0101010101010101ull;
+    if (n >= 8) {
+        const uint64_t four[4] = {fill, fill, fill, fill};
+        if (n > 32) {
+            uint8_t* const end = at + n;
+            for (; at + 32 < end; at += 32) std::memcpy(at, four, 32);
+            std::memcpy(end - 32, four, 32);
+        } else if (n > 16) {
+            std::memcpy(at, four, 16);
+            std::memcpy(at + n - 16, four, 16);
+        } else {
+            std::memcpy(at, &fill, 8);
+            std::memcpy(at + n - 8, &fill, 8);
+        }
+    } else if (n >= 4) {
+        const uint32_t word = static_cast<uint32_t>(fill);
+        std::memcpy(at, &word, 4);
+        std::memcpy(at + n - 4, &word, 4);
+    } else if (n >= 2) {
+        const uint16_t half = static_cast<uint16_t>(fill);
+        std::memcpy(at, &half, 2);
+        std::memcpy(at + n - 2, &half, 2);
+    } else if (n == 1) {
+        *at = value;
     }
 }
 
@@ -312,7 +287,7 @@ bool SetMode(uint8_t requested) {
     const uint8_t mode = requested & 0x7F;
     if (mode != 0x03 && mode != 0x10 && mode != 0x13) return false;
 
-    if (!(requested & 0x80)) std::memset(vga.planes, 0, sizeof vga.planes);
+    if (!(requested & 0x80)) std::memset(vga.words, 0, sizeof vga.words);
     std::memset(vga.latch, 0, sizeof vga.latch);
     std::memset(vga.seq, 0, sizeof vga.seq);
     std::memset(vga.gc, 0, sizeof vga.gc);
@@ -387,14 +362,30 @@ uint8_t DisplayPixel(int x, int y) {
         const uint32_t at = (row + static_cast<uint32_t>(x >> 3)) & kPlaneMask;
         const int bit = 7 - (x & 7);
         uint8_t pixel = 0;
-        for (int p = 0; p < 4; ++p) pixel |= static_cast<uint8_t>(((vga.planes[p][at] >> bit) & 1) << p);
+        const uint32_t word = vga.words[at] >> bit;
+        for (int p = 0; p < 4; ++p) pixel |= static_cast<uint8_t>(((word >> (8 * p)) & 1) << p);
         return pixel;
     }
     if (vga.mode == 0x13) {
         const uint32_t at = (row + static_cast<uint32_t>(x >> 2)) & kPlaneMask;
-        return vga.planes[x & 3][at];
+        return PlaneCell(x & 3, at);
     }
     return 0;
+}
+
+// The displayed pixel values of row y (on the screen) into out. In the
+// 256-colour mode a row is a run of consecutive memory bytes unless it
+// wraps around the end of the planes.
+void DisplayRow(int y, uint8_t* out) {
+    const int width = ScreenWidth();
+    if (vga.mode == 0x13) {
+        const uint32_t row = (vga.latchedStart + static_cast<uint32_t>(y) * RowBytes()) & kPlaneMask;
+        if (4 * row + static_cast<uint32_t>(width) <= 4 * kPlaneSize) {
+            std::memcpy(out, MemoryBytes() + 4 * row, static_cast<size_t>(width));
+            return;
+        }
+    }
+    for (int x = 0; x < width; ++x) out[x] = DisplayPixel(x, y);
 }
 
 // The mouse arrow: 'X' outline (black), 'o' inside (white), hot spot at
@@ -441,7 +432,7 @@ void VideoWrite32(uint32_t offset, uint32_t value) {
 
 uint8_t VideoRead8(uint32_t offset) {
     const uint32_t at = PlaneOffset(offset);
-    for (int p = 0; p < 4; ++p) vga.latch[p] = vga.planes[p][at];
+    for (int p = 0; p < 4; ++p) vga.latch[p] = PlaneCell(p, at);
     if (vga.gc[kGcMode] & 0x08) {
         // Read mode 1: colour compare over the planes that count.
         uint8_t result = 0xFF;
@@ -475,57 +466,61 @@ void VideoFill32(uint32_t offset, uint32_t value, uint32_t count) {
             const uint32_t first = (offset + static_cast<uint32_t>(k)) & kPlaneMask;
             const int p = static_cast<int>(first & 3);
             if (!(mapMask & (1 << p))) continue;
-            uint8_t* plane = vga.planes[p];
             const uint8_t byte = result[k][p];
             // Consecutive stores of this byte position advance the CPU
             // address by 4, which is one byte within the plane.
             uint32_t at = first;
-            for (uint32_t i = 0; i < count; ++i, at += 4) plane[(at & kPlaneMask) >> 2] = byte;
+            for (uint32_t i = 0; i < count; ++i, at += 4) PlaneCell(p, (at & kPlaneMask) >> 2) = byte;
         }
     } else {
-        for (int p = 0; p < 4; ++p) {
-            if (!(mapMask & (1 << p))) continue;
-            uint8_t* plane = vga.planes[p];
-            const uint8_t b0 = result[0][p], b1 = result[1][p], b2 = result[2][p], b3 = result[3][p];
-            const uint64_t total = static_cast<uint64_t>(count) * 4;
-            if (b0 == b1 && b1 == b2 && b2 == b3 && total <= kPlaneSize) {
-                const uint32_t start = offset & kPlaneMask;
-                const uint32_t firstPart = std::min<uint32_t>(static_cast<uint32_t>(total), kPlaneSize - start);
-                std::memset(plane + start, b0, firstPart);
-                std::memset(plane, b0, static_cast<uint32_t>(total) - firstPart);
-                continue;
-            }
-            const uint8_t bytes[4] = {b0, b1, b2, b3};
+        // Each byte position of the pattern stores one memory word: the
+        // results of the planes the map mask enables, the others kept.
+        const uint32_t keep = ~PlaneBytesMask(mapMask);
+        uint32_t words[4];
+        for (int k = 0; k < 4; ++k)
+            words[k] = (static_cast<uint32_t>(result[k][0]) | static_cast<uint32_t>(result[k][1]) << 8 |
+                        static_cast<uint32_t>(result[k][2]) << 16 | static_cast<uint32_t>(result[k][3]) << 24) &
+                       ~keep;
+        const uint64_t total = static_cast<uint64_t>(count) * 4;
+        if (keep == 0 && words[0] == words[1] && words[1] == words[2] && words[2] == words[3] && total <= kPlaneSize) {
+            // The clears: one fill, in two parts where it wraps around.
+            const uint32_t start = offset & kPlaneMask;
+            const uint32_t firstPart = std::min<uint32_t>(static_cast<uint32_t>(total), kPlaneSize - start);
+            auto fill = [word = words[0]](uint32_t* at, uint32_t n) {
+                if ((word & 0xFF) * 0x01010101u == word)
+                    std::memset(at, static_cast<int>(word & 0xFF), size_t{n} * 4);
+                else
+                    std::fill_n(at, n, word);
+            };
+            fill(vga.words + start, firstPart);
+            fill(vga.words, static_cast<uint32_t>(total) - firstPart);
+        } else {
             uint32_t at = offset;
-            for (uint64_t i = 0; i < total; ++i, ++at) plane[at & kPlaneMask] = bytes[i & 3];
+            for (uint64_t i = 0; i < total; ++i, ++at) {
+                uint32_t& word = vga.words[at & kPlaneMask];
+                word = (word & keep) | words[i & 3];
+            }
         }
     }
     Changed();
 }
 
 void VideoPixelSpans(const PixelSpan* spans, uint32_t count, uint8_t value) {
-    // The plane stores below treat 8 bytes of a plane as one word, first
-    // byte lowest.
-    static_assert(std::endian::native == std::endian::little);
-    const uint64_t fill = value * 0x0101010101010101ull;
     if (Chained() || !PlainWrites()) {
         for (const PixelSpan* span = spans; span != spans + count; ++span) StoreSpanBytes(*span, value);
     } else {
+        uint8_t* const memory = MemoryBytes();
         for (const PixelSpan* span = spans; span != spans + count; ++span) {
             const uint32_t x0 = span->x0, x1 = span->x1;
             if (x0 >= x1) continue;
-            // Counting from the first pixel of the span's first byte: pixels
-            // x0 mod 4 up to, not including, e.
-            const uint32_t base = span->rowOffset & kPlaneMask, at = base + (x0 >> 2), e = x1 - (x0 & ~3u);
-            if (e <= kWordPixels && at <= kPlaneMask - 7) {
-                // Most spans of playback: within one word.
-                StoreWords(at, fill, kSpanMasks.planes[x0 & 3][e]);
-            } else if (e > kWordPixels && at + ((e - 1) >> 2) <= kPlaneMask) {
-                StoreLongSpan(base, x0, x1, fill);
-            } else {
-                // Near the end of the planes: the span may wrap around.
+            // Pixels x0 to x1 - 1 of the row are the memory bytes from
+            // 4 rowOffset + x0 on, unless the span runs past the last
+            // address, where the planes wrap around.
+            const uint32_t row = 4 * (span->rowOffset & kPlaneMask);
+            if (row + x1 <= 4 * kPlaneSize)
+                FillBytes(memory + row + x0, x1 - x0, value);
+            else
                 StoreSpanBytes(*span, value);
-            }
         }
     }
     // Every store of a span goes through the map mask: it is left with the
@@ -571,7 +566,7 @@ void BiosSetDacBlock(uint16_t first, uint16_t count, const uint8_t* rgb) {
 uint8_t SequencerRegister(uint8_t index) { return vga.seq[index & 7]; }
 uint8_t GraphicsRegister(uint8_t index) { return vga.gc[index & 15]; }
 uint8_t CrtcRegister(uint8_t index) { return vga.crtc[index & 31]; }
-uint8_t PlaneByte(int plane, uint32_t offset) { return vga.planes[plane & 3][offset & kPlaneMask]; }
+uint8_t PlaneByte(int plane, uint32_t offset) { return PlaneCell(plane & 3, offset); }
 
 int ScreenWidth() { return vga.mode == 0x13 ? 320 : 640; }
 
@@ -592,9 +587,7 @@ std::vector<uint8_t> ScreenIndices() {
     const int width = ScreenWidth(), height = ScreenHeight();
     std::vector<uint8_t> out(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     if (vga.mode != 0x10 && vga.mode != 0x13) return out;
-    size_t i = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) out[i++] = DisplayPixel(x, y);
+    for (int y = 0; y < height; ++y) DisplayRow(y, out.data() + static_cast<size_t>(y) * static_cast<size_t>(width));
     return out;
 }
 
@@ -627,18 +620,12 @@ void ScreenRGBInto(std::vector<uint32_t>& out, bool withCursor) {
         colour[i] = (static_cast<uint32_t>(DacLevelTo8(vga.dac[reg][0])) << 16) |
                     (static_cast<uint32_t>(DacLevelTo8(vga.dac[reg][1])) << 8) | DacLevelTo8(vga.dac[reg][2]);
     }
+    // One row at a time into a buffer on the stack: no allocation per picture.
+    uint8_t pixels[640];
     uint32_t* pixel = out.data();
     for (int y = 0; y < height; ++y) {
-        if (vga.mode == 0x13) {
-            // Four neighbouring pixels share one address, one per plane.
-            const uint32_t row = vga.latchedStart + static_cast<uint32_t>(y) * RowBytes();
-            for (int x = 0; x < width; x += 4) {
-                const uint32_t at = (row + static_cast<uint32_t>(x >> 2)) & kPlaneMask;
-                for (int p = 0; p < 4; ++p) *pixel++ = colour[vga.planes[p][at]];
-            }
-        } else {
-            for (int x = 0; x < width; ++x) *pixel++ = colour[DisplayPixel(x, y)];
-        }
+        DisplayRow(y, pixels);
+        for (int x = 0; x < width; ++x) *pixel++ = colour[pixels[x]];
     }
 
     if (withCursor && detail::MouseCursorShown()) {
@@ -670,7 +657,7 @@ void SetFlipObserver(FlipObserver observer, void* context) {
 
 namespace detail {
 
-uint8_t* VgaPlaneMemory(int plane) { return vga.planes[plane & 3]; }
+uint8_t* VgaMemory() { return MemoryBytes(); }
 
 void VgaPortOut(uint16_t port, uint8_t value) {
     switch (port) {

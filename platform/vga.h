@@ -39,8 +39,8 @@ struct PixelSpan {
 // stored through the write logic (as VideoWrite8). A partial byte at either
 // end gets the planes of its pixels, the bytes between all four. Leaves the
 // sequencer index and map mask as the last store left them. Whenever the
-// stores are plain copies (see SetVideoFastPaths) each span costs a few
-// memory stores per plane instead.
+// stores are plain copies (see SetVideoFastPaths) in the unchained layout,
+// a span is a single fill of the host memory instead.
 void VideoPixelSpans(const PixelSpan* spans, uint32_t count, uint8_t value);
 
 // The shortcuts for plain stores (write mode 0, no set/reset, rotation,

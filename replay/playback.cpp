@@ -91,12 +91,9 @@ void DrawStep(const int16_t* list, const InstanceEntry* instances) {
             face.FirstCoord + face.NumCoords - 1 > coordCount) {
             continue;
         }
-        const Coord* p = PointBuffer + (face.FirstCoord - 1);
-        const int last = face.NumCoords - 1;
-        BeginPolygon();
-        for (int k = 0; k < last; ++k) AddEdge(p[k].X, p[k].Y, p[k + 1].X, p[k + 1].Y);
-        AddEdge(p[last].X, p[last].Y, p[0].X, p[0].Y);
-        FillPolygon(face.Color);
+        // BeginPolygon, AddEdge around the outline and FillPolygon, in one
+        // pass over the rows.
+        FillOutline(PointBuffer + (face.FirstCoord - 1), face.NumCoords, face.Color);
     }
 }
 

@@ -96,6 +96,22 @@ struct SlopeTable {
 };
 constexpr SlopeTable kSlopes;
 
+// The 16.16 step per row of an edge from x xt down dy (> 0) rows to x
+// xb, in 32 bits; products that do not fit wrap as on the 32-bit
+// registers the arithmetic was designed for.
+inline uint32_t EdgeStep(int xt, int xb, int dy) {
+    const int64_t n = int64_t(xb) - xt + 1;
+    int64_t slope;
+    if (dy == 1) {
+        slope = (int64_t(xb) - xt) * 65536;
+    } else if (dy == 2) {
+        slope = n * 32767;
+    } else {
+        slope = n * (dy < kSlopeTableRows ? kSlopes.perRow[dy] : 65536 / dy);
+    }
+    return uint32_t(slope);
+}
+
 }  // namespace
 
 void InitReplayDisplay() {
@@ -245,18 +261,7 @@ void AddEdge(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     const int dy = yb - yt;
     if (dy == 0) return;
 
-    // 16.16 slope in 32 bits; products that do not fit wrap as on the
-    // 32-bit registers the arithmetic was designed for.
-    const int64_t n = int64_t(xb) - xt + 1;
-    int64_t slope;
-    if (dy == 1) {
-        slope = (int64_t(xb) - xt) * 65536;
-    } else if (dy == 2) {
-        slope = n * 32767;
-    } else {
-        slope = n * (dy < kSlopeTableRows ? kSlopes.perRow[dy] : 65536 / dy);
-    }
-    const uint32_t step = uint32_t(slope);
+    const uint32_t step = EdgeStep(xt, xb, dy);
 
     uint32_t x = uint32_t(xt) << 16;
     int row = yt;
@@ -326,4 +331,206 @@ void FillPolygon(uint8_t colour) {
         for (int i = 0; i < count; i += 2) add(rowBase, entry->x[order[i]], entry->x[order[i + 1]]);
     }
     if (batched > 0) pc::VideoPixelSpans(spans, batched, colour);
+}
+
+namespace {
+
+// An edge of an outline between the rows it crosses: x (16.16, wrapping
+// like the table's walk) at row first, step per row, rows first to end - 1.
+struct SweepEdge {
+    uint32_t x;
+    uint32_t step;
+    int first;
+    int end;
+};
+
+// Edges an outline may have for the sweep; longer ones go through the
+// crossing table. Faces built by the programs have at most 20.
+constexpr int kSweepEdges = 256;
+
+// A crossing clamped to the columns of the screen. A pair of crossings
+// clamped so is the span FillPolygon stores: xl clipped to at least 0, xr
+// to at most 319, and a pair wholly off the screen becomes an empty span,
+// which stores nothing.
+inline uint16_t Column(int x) { return uint16_t(std::clamp(x, 0, kColumns - 1)); }
+
+// The spans of the outline being filled, on their way to the VGA.
+pc::PixelSpan sweepSpans[kSpanBatch];
+
+// The crossing of an edge with its current row, as the table holds it.
+inline int Crossing(uint32_t x) { return int32_t(x) >> 16; }
+
+}  // namespace
+
+void FillOutline(const Coord* points, int count, uint8_t colour) {
+    if (count < 1) return;
+    if (count > kSweepEdges) {
+        BeginPolygon();
+        for (int k = 0; k + 1 < count; ++k) AddEdge(points[k].X, points[k].Y, points[k + 1].X, points[k + 1].Y);
+        AddEdge(points[count - 1].X, points[count - 1].Y, points[0].X, points[0].Y);
+        FillPolygon(colour);
+        return;
+    }
+
+    // The edges as AddEdge takes them: the row range they touch, and the
+    // rows they cross with x at the first row on the screen. They are
+    // visited from the outline's topmost point down both sides at once,
+    // the one that starts higher first: so they mostly arrive in order of
+    // their first row, and ordering them below moves few.
+    SweepEdge edges[kSweepEdges];
+    int edgeCount = 0;
+    int minRow = kRows, maxRow = 0;
+    auto after = [count](int k) { return k + 1 < count ? k + 1 : 0; };
+    auto upper = [points, &after](int k) { return std::min(points[k].Y, points[after(k)].Y); };
+    int top = 0;
+    for (int k = 1; k < count; ++k)
+        if (points[k].Y < points[top].Y) top = k;
+    int down = top, up = top > 0 ? top - 1 : count - 1;  // the next edge of either side
+    for (int taken = 0; taken < count; ++taken) {
+        int k;
+        if (upper(down) <= upper(up)) {
+            k = down;
+            down = after(down);
+        } else {
+            k = up;
+            up = up > 0 ? up - 1 : count - 1;
+        }
+        const Coord& a = points[k];
+        const Coord& b = points[after(k)];
+        int xt, yt, xb, yb;
+        if (a.Y < b.Y) {
+            xt = a.X; yt = a.Y; xb = b.X; yb = b.Y;
+        } else {
+            xt = b.X; yt = b.Y; xb = a.X; yb = a.Y;
+        }
+        if (yt >= kRows || yb < 0) continue;
+        minRow = std::min(minRow, std::max(yt, 0));
+        maxRow = std::max(maxRow, std::min(yb, kRows - 1));
+        const int dy = yb - yt;
+        if (dy == 0) continue;
+        SweepEdge& e = edges[edgeCount++];
+        e.step = EdgeStep(xt, xb, dy);
+        e.x = uint32_t(xt) << 16;
+        e.first = yt;
+        if (e.first < 0) {
+            e.x += e.step * uint32_t(-e.first);
+            e.first = 0;
+        }
+        e.end = std::min(yb, kRows);
+    }
+    MinRow = int16_t(minRow);
+    MaxRow = int16_t(maxRow);
+    const int rows = maxRow - minRow;
+    if (rows < 1 || rows > kRows - 1) return;
+
+    // Only rows MinRow to MaxRow - 1 are filled. The edges in order of
+    // their first row, as keys: the first row above the edge's index.
+    static_assert(kSweepEdges <= 256 && kRows * 256 <= 65536);
+    uint16_t order[kSweepEdges];
+    int kept = 0;
+    for (int i = 0; i < edgeCount; ++i) {
+        edges[i].end = std::min(edges[i].end, maxRow);
+        if (edges[i].first >= edges[i].end) continue;
+        const uint16_t key = uint16_t(edges[i].first << 8 | i);
+        int j = kept++;
+        for (; j > 0 && order[j - 1] > key; --j) order[j] = order[j - 1];
+        order[j] = key;
+    }
+    if (kept == 0) return;
+    auto firstRow = [&order](int k) { return int(order[k] >> 8); };
+    auto edge = [&order, &edges](int k) -> const SweepEdge& { return edges[order[k] & 0xFF]; };
+
+    uint32_t batched = 0;
+    auto flush = [&batched, colour] {
+        if (batched > 0) pc::VideoPixelSpans(sweepSpans, batched, colour);
+        batched = 0;
+    };
+    const uint32_t page = DrawPage;
+    // The edges crossing the current rows (x, step, end row), kept in the
+    // order of their crossings of the last row filled: row after row that
+    // order mostly holds, so sorting again is one pass of comparisons.
+    uint32_t ax[kSweepEdges], as[kSweepEdges];
+    int aend[kSweepEdges];
+    int activeCount = 0;
+    int next = 0;
+    int row = firstRow(0);
+    while (row < maxRow) {
+        for (; next < kept && firstRow(next) == row; ++next, ++activeCount) {
+            const SweepEdge& e = edge(next);
+            ax[activeCount] = e.x;
+            as[activeCount] = e.step;
+            aend[activeCount] = e.end;
+        }
+        // Up to the next row at which an edge starts or ends, the same
+        // edges cross every row.
+        int stop = next < kept ? firstRow(next) : maxRow;
+        for (int i = 0; i < activeCount; ++i) stop = std::min(stop, aend[i]);
+
+        if (activeCount == 2) {
+            // By far the most common: one span a row, as many rows at a
+            // time as the batch has room for.
+            uint32_t xa = ax[0], xb = ax[1];
+            const uint32_t sa = as[0], sb = as[1];
+            for (int r = row; r < stop;) {
+                const int n = std::min(stop - r, int(kSpanBatch - batched));
+                pc::PixelSpan* const out = sweepSpans + batched;
+                for (int k = 0; k < n; ++k, ++r) {
+                    const int ca = Crossing(xa), cb = Crossing(xb);
+                    out[k] = pc::PixelSpan{page + RowOffset[r], Column(std::min(ca, cb)), Column(std::max(ca, cb))};
+                    xa += sa;
+                    xb += sb;
+                }
+                batched += uint32_t(n);
+                if (batched == kSpanBatch) flush();
+            }
+            ax[0] = xa;
+            ax[1] = xb;
+        } else if ((activeCount & 1) || activeCount > kMaxRowCrossings) {
+            // Rows with an odd count, or more crossings than a table row
+            // holds, stay empty.
+            for (int i = 0; i < activeCount; ++i) ax[i] += as[i] * uint32_t(stop - row);
+        } else {
+            for (int r = row; r < stop; ++r) {
+                // Sorted by x, the crossings pair up neighbour with
+                // neighbour; the integer parts keep the order of the
+                // fixed-point values.
+                for (int i = 1; i < activeCount; ++i) {
+                    if (int32_t(ax[i - 1]) <= int32_t(ax[i])) continue;
+                    const uint32_t x = ax[i], step = as[i];
+                    const int end = aend[i];
+                    int j = i;
+                    for (; j > 0 && int32_t(ax[j - 1]) > int32_t(x); --j) {
+                        ax[j] = ax[j - 1];
+                        as[j] = as[j - 1];
+                        aend[j] = aend[j - 1];
+                    }
+                    ax[j] = x;
+                    as[j] = step;
+                    aend[j] = end;
+                }
+                const uint32_t rowBase = page + RowOffset[r];
+                for (int i = 0; i < activeCount; i += 2) {
+                    sweepSpans[batched++] = pc::PixelSpan{rowBase, Column(Crossing(ax[i])), Column(Crossing(ax[i + 1]))};
+                    if (batched == kSpanBatch) flush();
+                }
+                for (int i = 0; i < activeCount; ++i) ax[i] += as[i];
+            }
+        }
+
+        row = stop;
+        int still = 0;
+        for (int i = 0; i < activeCount; ++i)
+            if (aend[i] > row) {
+                ax[still] = ax[i];
+                as[still] = as[i];
+                aend[still] = aend[i];
+                ++still;
+            }
+        activeCount = still;
+        if (activeCount == 0) {
+            if (next == kept) break;
+            row = firstRow(next);
+        }
+    }
+    flush();
 }

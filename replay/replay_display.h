@@ -10,6 +10,8 @@
 
 #include "platform/machine.h"
 
+struct Coord;
+
 // Byte offset of every row in a page (r * 80 for r = 0 to 240; rows 0 to
 // 199 are used). Filled by EnterReplayMode.
 extern uint16_t RowOffset[241];
@@ -80,3 +82,12 @@ void TimerInterrupt();
 void BeginPolygon();
 void AddEdge(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void FillPolygon(uint8_t colour);
+
+// The closed outline of count points (page pixels) filled in colour: the
+// very pixels, and the same MinRow, MaxRow and map mask, as BeginPolygon,
+// AddEdge from each point to the next and from the last to the first, and
+// FillPolygon. It sweeps the rows once with the edges that cross each row
+// instead of collecting crossings in the SpanRow table, which it leaves
+// alone (outlines with more edges than it keeps at once go through the
+// table). Nothing for count < 1.
+void FillOutline(const Coord* points, int count, uint8_t colour);

@@ -229,6 +229,44 @@ TEST_F(Display16, GenerationCountsChanges) {
     EXPECT_EQ(pc::DisplayGeneration(), g);
 }
 
+TEST(Display256, RowsComeFromThePlanesAtEveryStartAddressAlsoWhereTheyWrapAround) {
+    // Unchained mode 13h: pixel (x, y) is plane x mod 4 at start + 80 y +
+    // x div 4, the address taken modulo 64 KB. Every plane byte gets its
+    // own value, then the picture is read at starts whose rows lie inside
+    // the memory, end on its last address, or run over its end (mid-row and
+    // on the last byte of a row).
+    pc::StartHeadless();
+    pc::BiosSetVideoMode(0x13);
+    Unchain();
+    auto value = [](int plane, uint32_t address) { return uint8_t(address * 7 + address / 256 + plane * 64); };
+    for (int p = 0; p < 4; ++p) {
+        Seq(2, uint8_t(1 << p));
+        for (uint32_t a = 0; a < 65536; ++a) pc::VideoWrite8(a, value(p, a));
+    }
+    for (uint16_t start : {0x0000, 0x4000, 0xC180, 0xFFB0, 0xFFE0, 0xFFFF}) {
+        SCOPED_TRACE(testing::Message() << "start " << start);
+        Crtc(0x0C, uint8_t(start >> 8));
+        Crtc(0x0D, uint8_t(start));
+        NextRetrace();
+        ASSERT_EQ(pc::LatchedDisplayStart(), start);
+        const std::vector<uint8_t> picture = pc::ScreenIndices();
+        const std::vector<uint32_t> rgb = pc::ScreenRGB();
+        ASSERT_EQ(picture.size(), 320u * 200u);
+        int bad = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const uint8_t want = value(x & 3, (start + 80u * uint32_t(y) + uint32_t(x >> 2)) & 0xFFFF);
+                const size_t i = size_t(y) * 320 + size_t(x);
+                uint8_t r, g, b;
+                pc::DacRegister(want, r, g, b);
+                const uint32_t wantRgb = uint32_t(pc::DacLevelTo8(r)) << 16 | uint32_t(pc::DacLevelTo8(g)) << 8 |
+                                         pc::DacLevelTo8(b);
+                bad += picture[i] != want || pc::ScreenPixel(x, y) != want || rgb[i] != wantRgb;
+            }
+        EXPECT_EQ(bad, 0);
+    }
+}
+
 TEST(VgaPorts, StatusRegisterFollowsTheRetraceAndUnknownPortsReadFF) {
     pc::StartHeadless();
     pc::BiosSetVideoMode(0x10);
