@@ -3,30 +3,15 @@
 // file.
 #include "platform/dos_faults.h"
 
-#include <algorithm>
-#include <array>
-
+#include "platform/fault_plan.h"
 #include "platform/internal.h"
 
 namespace pc {
 namespace {
 
-struct Fault {
-    DosOp op;
-    uint64_t n;
-    int code;
-};
-
-std::array<uint64_t, kDosOpKinds> g_counts{};
-std::vector<Fault> g_faults;
-// Device full: no limit while unset.
-bool g_deviceLimited = false;
-uint64_t g_deviceLimit = 0;
-uint64_t g_bytesWritten = 0;
+FaultPlan<DosOp, kDosOpKinds> g_plan;
 bool g_logging = false;
 std::vector<DosOpRecord> g_log;
-
-size_t Slot(DosOp op) { return static_cast<size_t>(op); }
 
 }  // namespace
 
@@ -45,23 +30,16 @@ const char* DosOpName(DosOp op) {
     return "?";
 }
 
-uint64_t DosOpCount(DosOp op) { return g_counts[Slot(op)]; }
+uint64_t DosOpCount(DosOp op) { return g_plan.Count(op); }
 
-uint64_t DosBytesWritten() { return g_bytesWritten; }
+uint64_t DosBytesWritten() { return g_plan.BytesWritten(); }
 
-void DosFailNth(DosOp op, uint64_t n, int code) { g_faults.push_back({op, n, code}); }
+void DosFailNth(DosOp op, uint64_t n, int code) { g_plan.FailNth(op, n, code); }
 
-void DosDeviceFullAfter(uint64_t bytes) {
-    g_deviceLimited = true;
-    g_deviceLimit = bytes;
-}
+void DosDeviceFullAfter(uint64_t bytes) { g_plan.DeviceFullAfter(bytes); }
 
 void DosResetFaults() {
-    g_counts.fill(0);
-    g_faults.clear();
-    g_deviceLimited = false;
-    g_deviceLimit = 0;
-    g_bytesWritten = 0;
+    g_plan.Reset();
     g_log.clear();
 }
 
@@ -75,25 +53,14 @@ const std::vector<DosOpRecord>& DosOpLog() { return g_log; }
 namespace detail {
 
 int DosOpBegins(DosOp op, int ownCode, const std::string& path, uint32_t position, uint32_t count) {
-    const uint64_t n = ++g_counts[Slot(op)];
     int code = 0;
-    for (const Fault& f : g_faults) {
-        if (f.op == op && f.n == n) {
-            code = f.code != 0 ? f.code : ownCode;
-            break;
-        }
-    }
+    if (g_plan.Fails(op, code) && code == 0) code = ownCode;
     if (g_logging) g_log.push_back({op, path, position, count, code != 0});
     return code;
 }
 
 uint32_t DosWriteRoom(uint32_t count) {
-    uint32_t room = count;
-    if (g_deviceLimited) {
-        const uint64_t left = g_deviceLimit > g_bytesWritten ? g_deviceLimit - g_bytesWritten : 0;
-        room = static_cast<uint32_t>(std::min<uint64_t>(left, count));
-    }
-    g_bytesWritten += room;
+    const uint32_t room = static_cast<uint32_t>(g_plan.WriteRoom(count));
     if (room < count && g_logging && !g_log.empty()) g_log.back().failed = true;
     return room;
 }
