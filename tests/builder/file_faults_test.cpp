@@ -113,23 +113,8 @@ TEST_F(PlexaFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationOrNothing)
         const DiskOutcome out = RunMenu('l', "NEXT.ANI");
         std::vector<ShownDialog> expected;
         bool kept = false;
-        switch (p.record.op) {
-        case pc::DosOp::Open:
-            expected = {kPickFile, Report(AnimFileError::NotFound)};
-            kept = true;
-            break;
-        case pc::DosOp::Read:
-            ++reads;
-            if (p.record.position == 0) {
-                expected = {kPickFile, Report(AnimFileError::NotAnimation)};
-                kept = true;
-            } else {
-                expected = {kPickFile, kSureQuestion,
-                            Report(ReadFailureError(p.record.position, faces, frames, coords))};
-            }
-            break;
-        case pc::DosOp::Close: expected = {kPickFile, kSureQuestion, Report(AnimFileError::IoError)}; break;
-        case pc::DosOp::Search:
+        reads += p.record.op == pc::DosOp::Read;
+        if (p.record.op == pc::DosOp::Search) {
             if (out.lastPath == clean.lastPath) {
                 EXPECT_EQ(out.dialogs, clean.dialogs);
                 EXPECT_EQ(out.doc, clean.doc);
@@ -140,10 +125,11 @@ TEST_F(PlexaFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationOrNothing)
             }
             ++fallbacks;
             EXPECT_EQ(out.lastPath, dir_.Dos("NEXT.ANI"));
-            expected = {kNoDirectory, kPickFile, Report(AnimFileError::NotFound)};
+            expected = kLoadFromDirectoryAbove;
             kept = true;
-            break;
-        default: ADD_FAILURE() << "a load carried out " << p.Name(); continue;
+        } else if (!ExpectedLoadFailure(p, faces, frames, coords, expected, kept)) {
+            ADD_FAILURE() << "a load carried out " << p.Name();
+            continue;
         }
         EXPECT_EQ(out.dialogs, expected);
         EXPECT_EQ(out.loaded, kept);
@@ -212,12 +198,7 @@ TEST_F(PlexaFileFaults, EveryFailedSaveKeepsTheOldFileAndTheAnimation) {
             continue;
         }
         writes += p.record.op == pc::DosOp::Write && !p.deviceFull;
-        const ShownDialog failed = Report(AnimFileError::SaveFailed);
-        // The lookup before the question fails before anything is asked.
-        const std::vector<ShownDialog> expected = p.record.op == pc::DosOp::Attr && p.n == 1
-                                                      ? std::vector<ShownDialog>{kSaveFileAs, failed}
-                                                      : std::vector<ShownDialog>{kSaveFileAs, kOverwriteQuestion, failed};
-        EXPECT_EQ(out.dialogs, expected);
+        EXPECT_EQ(out.dialogs, ExpectedSaveFailure(p));
         EXPECT_EQ(ReadHost(HostWork("OLD.ANI")), old);
         CloseWindow(MainWindow);
     }

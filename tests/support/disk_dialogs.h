@@ -17,6 +17,7 @@
 #include "platform/heap.h"
 #include "platform/vga.h"
 #include "support/dialog_recorder.h"
+#include "support/file_faults.h"
 #include "support/script.h"
 #include "support/test_animation.h"
 
@@ -80,4 +81,45 @@ inline int PixelsBelowMainWindow() {
     for (int y = 92; y < 350; ++y)
         for (int x = 0; x < 640; ++x) n += pc::ScreenPixel(x, y) != 0;
     return n;
+}
+
+// What a load from a disk menu shows when the failure point `p` (an open,
+// read or close of the file, counts as given) fails it, and whether the
+// animation that was open stays loaded (false: nothing is left loaded).
+// False for any other operation, whose outcome the caller judges.
+inline bool ExpectedLoadFailure(const FailurePoint& p, int faces, int frames, int coords,
+                                std::vector<ShownDialog>& dialogs, bool& kept) {
+    switch (p.record.op) {
+    case pc::DosOp::Open:
+        dialogs = {kPickFile, Report(AnimFileError::NotFound)};
+        kept = true;
+        return true;
+    case pc::DosOp::Read:
+        // A file that does not even start like one is refused before the
+        // question; any later break releases the open animation first.
+        kept = p.record.position == 0;
+        dialogs = kept ? std::vector<ShownDialog>{kPickFile, Report(AnimFileError::NotAnimation)}
+                       : std::vector<ShownDialog>{kPickFile, kSureQuestion,
+                                                  Report(ReadFailureError(p.record.position, faces, frames, coords))};
+        return true;
+    case pc::DosOp::Close:
+        dialogs = {kPickFile, kSureQuestion, Report(AnimFileError::IoError)};
+        kept = false;
+        return true;
+    default: return false;
+    }
+}
+
+// A load whose directory search failed: the chooser said so and listed the
+// directory above, where the name is not found; the open animation stays.
+inline const std::vector<ShownDialog> kLoadFromDirectoryAbove = {kNoDirectory, kPickFile,
+                                                                 Report(AnimFileError::NotFound)};
+
+// What a save over an existing file shows when an operation other than a
+// directory search fails it: the lookup before the overwrite question
+// fails before anything is asked.
+inline std::vector<ShownDialog> ExpectedSaveFailure(const FailurePoint& p) {
+    const ShownDialog failed = Report(AnimFileError::SaveFailed);
+    if (p.record.op == pc::DosOp::Attr && p.n == 1) return {kSaveFileAs, failed};
+    return {kSaveFileAs, kOverwriteQuestion, failed};
 }
