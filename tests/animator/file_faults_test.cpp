@@ -29,10 +29,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes ReadHost(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 class KinoraFileFaults : public KinoraTest {
 protected:

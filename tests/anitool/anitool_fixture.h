@@ -56,15 +56,7 @@ inline ToolRun RunTool(const std::vector<std::string>& args, bool terminal = fal
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes ReadHost(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
-inline void WriteHost(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 // A picture: palette indices and the colours they show as (0xRRGGBB).
 struct Picture {

@@ -15,6 +15,7 @@
 #include "document/ui/frame_preview.h"
 #include "platform/dos.h"
 #include "support/disk_dialogs.h"
+#include "support/paths.h"
 #include "support/file_faults.h"
 
 using namespace buildtest;
@@ -24,10 +25,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes ReadHost(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // The animation open before, and the file loaded over it: trees with an
 // object holding faces and faces beside it.

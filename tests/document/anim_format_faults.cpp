@@ -26,15 +26,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes ReadHost(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
-void WriteHost(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Three frames of two triangles; and a file of only the root (its point
 // blocks are empty, so they are never read).

@@ -3,10 +3,25 @@
 // directories on the host, reached by the emulated DOS through drive C:,
 // whose root is the host's root.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
+
+// A host file's bytes (none when it cannot be read), and writing them over
+// a host file.
+inline std::vector<uint8_t> ReadHost(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+inline void WriteHost(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
 
 // The DOS path of a host path: "/tmp/x/A.ANI" is "C:\tmp\x\A.ANI".
 inline std::string HostToDos(const std::string& host) {

@@ -35,15 +35,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes ReadHost(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
-void WriteHost(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 void Put16(Bytes& b, size_t at, int16_t v) {
     b[at] = static_cast<uint8_t>(v & 0xFF);
