@@ -360,6 +360,103 @@ pc::PixelSpan sweepSpans[kSpanBatch];
 // The crossing of an edge with its current row, as the table holds it.
 inline int Crossing(uint32_t x) { return int32_t(x) >> 16; }
 
+// Rows row to stop - 1 crossed by just two edges, at xa and xb (16.16) in
+// row, stepping sa and sb a row: a span a row into the batch, flushed
+// whenever full. Leaves xa and xb at row stop.
+template <typename Flush>
+inline void SweepTwo(uint32_t& xa, uint32_t sa, uint32_t& xb, uint32_t sb, int row, int stop, uint32_t page,
+                     uint32_t& batched, Flush flush) {
+    uint32_t a = xa, b = xb;
+    for (int r = row; r < stop;) {
+        const int n = std::min(stop - r, int(kSpanBatch - batched));
+        pc::PixelSpan* const out = sweepSpans + batched;
+        for (int k = 0; k < n; ++k, ++r) {
+            const int ca = Crossing(a), cb = Crossing(b);
+            out[k] = pc::PixelSpan{page + RowOffset[r], Column(std::min(ca, cb)), Column(std::max(ca, cb))};
+            a += sa;
+            b += sb;
+        }
+        batched += uint32_t(n);
+        if (batched == kSpanBatch) flush();
+    }
+    xa = a;
+    xb = b;
+}
+
+// One side of a two-sided outline: the point its current edge starts
+// from, the way round it goes, and that edge's x, step and end row.
+struct Side {
+    int k;
+    bool forward;
+    uint32_t x, step;
+    int end;
+};
+
+// An outline whose points go down from its topmost one way round to its
+// lowest and up from there back to the top (every triangle, every convex
+// face) has, in each row it spans, just one crossing on either side:
+// filled by walking both sides at once, an edge at a time, with no edges
+// to order. False, having done nothing, for any other outline.
+bool FillTwoSided(const Coord* points, int count, uint8_t colour) {
+    auto after = [count](int k) { return k + 1 < count ? k + 1 : 0; };
+    auto before = [count](int k) { return k > 0 ? k - 1 : count - 1; };
+    int top = 0;
+    for (int k = 1; k < count; ++k)
+        if (points[k].Y < points[top].Y) top = k;
+    int k = top, walked = 0;
+    for (; walked < count && points[after(k)].Y >= points[k].Y; ++walked) k = after(k);
+    const int bottom = k;
+    for (; walked < count && points[after(k)].Y <= points[k].Y; ++walked) k = after(k);
+    if (walked < count) return false;
+
+    // The rows the edges touch and the rows filled, as AddEdge and
+    // FillPolygon count them.
+    const int yTop = points[top].Y, yBottom = points[bottom].Y;
+    if (yTop >= kRows || yBottom < 0) {
+        MinRow = kRows;
+        MaxRow = 0;
+        return true;
+    }
+    const int first = std::max(yTop, 0), last = std::min(yBottom, kRows - 1);
+    MinRow = int16_t(first);
+    MaxRow = int16_t(last);
+    if (last - first < 1) return true;
+
+    // The edge of a side that crosses row r, with x where it crosses: from
+    // the top down, a side's edges end at or above r until that one.
+    auto enter = [&](Side& side, int r) {
+        for (;;) {
+            const Coord& a = points[side.k];
+            side.k = side.forward ? after(side.k) : before(side.k);
+            const Coord& b = points[side.k];
+            if (b.Y <= r) continue;
+            side.step = EdgeStep(a.X, b.X, b.Y - a.Y);
+            side.x = (uint32_t(a.X) << 16) + side.step * uint32_t(r - a.Y);
+            side.end = b.Y;
+            return;
+        }
+    };
+    uint32_t batched = 0;
+    auto flush = [&batched, colour] {
+        if (batched > 0) pc::VideoPixelSpans(sweepSpans, batched, colour);
+        batched = 0;
+    };
+    const uint32_t page = DrawPage;
+    Side left{top, true, 0, 0, 0}, right{top, false, 0, 0, 0};
+    enter(left, first);
+    enter(right, first);
+    for (int row = first;;) {
+        const int stop = std::min({left.end, right.end, last});
+        SweepTwo(left.x, left.step, right.x, right.step, row, stop, page, batched, flush);
+        row = stop;
+        if (row >= last) break;
+        if (left.end == row) enter(left, row);
+        if (right.end == row) enter(right, row);
+    }
+    flush();
+    return true;
+}
+
 }  // namespace
 
 void FillOutline(const Coord* points, int count, uint8_t colour) {
@@ -371,6 +468,7 @@ void FillOutline(const Coord* points, int count, uint8_t colour) {
         FillPolygon(colour);
         return;
     }
+    if (FillTwoSided(points, count, colour)) return;
 
     // The edges as AddEdge takes them: the row range they touch, and the
     // rows they cross with x at the first row on the screen. They are
@@ -467,24 +565,8 @@ void FillOutline(const Coord* points, int count, uint8_t colour) {
         for (int i = 0; i < activeCount; ++i) stop = std::min(stop, aend[i]);
 
         if (activeCount == 2) {
-            // By far the most common: one span a row, as many rows at a
-            // time as the batch has room for.
-            uint32_t xa = ax[0], xb = ax[1];
-            const uint32_t sa = as[0], sb = as[1];
-            for (int r = row; r < stop;) {
-                const int n = std::min(stop - r, int(kSpanBatch - batched));
-                pc::PixelSpan* const out = sweepSpans + batched;
-                for (int k = 0; k < n; ++k, ++r) {
-                    const int ca = Crossing(xa), cb = Crossing(xb);
-                    out[k] = pc::PixelSpan{page + RowOffset[r], Column(std::min(ca, cb)), Column(std::max(ca, cb))};
-                    xa += sa;
-                    xb += sb;
-                }
-                batched += uint32_t(n);
-                if (batched == kSpanBatch) flush();
-            }
-            ax[0] = xa;
-            ax[1] = xb;
+            // By far the most common: one span a row.
+            SweepTwo(ax[0], as[0], ax[1], as[1], row, stop, page, batched, flush);
         } else if ((activeCount & 1) || activeCount > kMaxRowCrossings) {
             // Rows with an odd count, or more crossings than a table row
             // holds, stay empty.

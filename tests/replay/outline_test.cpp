@@ -2,6 +2,7 @@
 // table it stands in for (BeginPolygon, AddEdge around the outline,
 // FillPolygon): outlines of every kind, drawn one over the other, must
 // leave the same pages, the same MinRow and MaxRow, and the same map mask.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -100,6 +101,22 @@ const Kind kKinds[] = {
      [](Random& r) {
          Outline points(size_t(Between(r, 3, 20)));
          for (Coord& c : points) c = {int16_t(Between(r, -100, 420)), int16_t(Between(r, -60, 260))};
+         return points;
+     }},
+    // Down from the top one way round, up the other, at random x: the two
+    // sides cross each other, and runs of equal rows stand at the top, the
+    // bottom and between.
+    {"down one side and up the other",
+     [](Random& r) {
+         std::vector<int> rows(size_t(Between(r, 3, 20)));
+         for (int& y : rows) y = Between(r, -40, 240);
+         std::sort(rows.begin(), rows.end());
+         std::vector<int> down{rows.front()}, up;
+         for (size_t i = 1; i + 1 < rows.size(); ++i) (r() % 2 ? down : up).push_back(rows[i]);
+         down.push_back(rows.back());
+         down.insert(down.end(), up.rbegin(), up.rend());
+         Outline points;
+         for (int y : down) points.push_back({int16_t(Between(r, -40, 360)), int16_t(y)});
          return points;
      }},
     // Slopes whose products wrap in 32 bits, edges from far above the
