@@ -8,9 +8,6 @@
 // unchanged, and no temporary file.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,11 +62,6 @@ protected:
             ADD_FAILURE() << "the menu waited for more: " << e.what();
         }
         return TakeDiskOutcome();
-    }
-
-    void ExpectNoTemporaryFile() const {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.Host()))
-            EXPECT_NE(entry.path().extension(), ".$$$") << entry.path();
     }
 
     ScratchDir dir_{"kq"};
@@ -152,64 +144,16 @@ TEST_F(KinoraFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationOrNothing
 }
 
 TEST_F(KinoraFileFaults, EveryFailedSaveKeepsTheOldFileAndTheAnimation) {
-    const AnimDef open = VariedFrames(3);
     // The file saved over: another animation.
     Start(VariedFrames(1));
     ASSERT_EQ(WriteAnimFile(Work("OLD.ANI")), AnimFileError::None);
     const Bytes old = ReadHost(HostWork("OLD.ANI"));
-    Start(open);
-    const DocumentCopy before = CopyOfDocument();
-    const uint32_t used = pc::HeapUsed(), blocks = pc::HeapBlocks();
-
-    DiskOutcome clean;
-    Start(open);
-    const std::vector<FailurePoint> points = FailurePoints(CleanRunLog([&] { clean = RunMenu('s', "OLD.ANI"); }));
-    const Bytes saved = ReadHost(HostWork("OLD.ANI"));
-    CloseWindow(MainWindow);
-    ASSERT_EQ(clean.dialogs, (std::vector<ShownDialog>{kSaveFileAs, kOverwriteQuestion}));
-    ASSERT_EQ(clean.doc, before);
-    ASSERT_NE(saved, old);
-
-    int writes = 0, fallbacks = 0;
-    for (const FailurePoint& p : points) {
-        SCOPED_TRACE(p.Name());
-        std::filesystem::remove_all(dir_.Host());
-        dir_.Dir("WORK");
-        std::ofstream(HostWork("OLD.ANI"), std::ios::binary).write(reinterpret_cast<const char*>(old.data()),
-                                                                   static_cast<std::streamsize>(old.size()));
-        Start(open);
-        p.Arm();
+    const AnimDef open = VariedFrames(3);
+    ExpectEveryFailedSaveKeepsTheOldFile(dir_, old, [&] { Start(open); }, [&] {
         const DiskOutcome out = RunMenu('s', "OLD.ANI");
-        // A failed save and a save elsewhere change nothing of the
-        // document; the old file stays as it was unless the save went
-        // through to it.
-        EXPECT_TRUE(out.loaded);
-        EXPECT_EQ(out.doc, before);
-        EXPECT_EQ(out.heapUsed, used);
-        EXPECT_EQ(out.heapBlocks, blocks);
-        ExpectNoTemporaryFile();
-        if (p.record.op == pc::DosOp::Search) {
-            if (out.lastPath == clean.lastPath) {
-                EXPECT_EQ(out.dialogs, clean.dialogs);
-                EXPECT_EQ(ReadHost(HostWork("OLD.ANI")), saved);
-            } else {
-                // Listed one directory up: saved there, nothing to ask.
-                ++fallbacks;
-                EXPECT_EQ(out.lastPath, dir_.Dos("OLD.ANI"));
-                EXPECT_EQ(out.dialogs, (std::vector<ShownDialog>{kNoDirectory, kSaveFileAs}));
-                EXPECT_EQ(ReadHost(dir_.Host("OLD.ANI")), saved);
-                EXPECT_EQ(ReadHost(HostWork("OLD.ANI")), old);
-            }
-            CloseWindow(MainWindow);
-            continue;
-        }
-        writes += p.record.op == pc::DosOp::Write && !p.deviceFull;
-        EXPECT_EQ(out.dialogs, ExpectedSaveFailure(p));
-        EXPECT_EQ(ReadHost(HostWork("OLD.ANI")), old);
         CloseWindow(MainWindow);
-    }
-    EXPECT_GT(writes, 3);
-    EXPECT_EQ(fallbacks, 1);
+        return out;
+    });
 }
 
 }  // namespace

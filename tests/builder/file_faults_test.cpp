@@ -6,9 +6,6 @@
 // screen (the old tree stays, as plexa keeps it until the next new or
 // loaded animation); a failed save says so and leaves the old file byte
 // for byte and the animation loaded and unchanged, with no temporary file.
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "builder_fixture.h"
 #include "document/anim_format.h"
@@ -152,55 +149,11 @@ TEST_F(PlexaFileFaults, EveryFailedSaveKeepsTheOldFileAndTheAnimation) {
     Start(kNext);
     ASSERT_EQ(WriteAnimFile(Work("OLD.ANI")), AnimFileError::None);
     const Bytes old = ReadHost(HostWork("OLD.ANI"));
-    Start(kOpen);
-    const DocumentCopy before = CopyOfDocument();
-    const uint32_t used = pc::HeapUsed(), blocks = pc::HeapBlocks();
-
-    DiskOutcome clean;
-    const std::vector<FailurePoint> points = FailurePoints(CleanRunLog([&] { clean = RunMenu('s', "OLD.ANI"); }));
-    const Bytes saved = ReadHost(HostWork("OLD.ANI"));
-    ASSERT_EQ(clean.dialogs, (std::vector<ShownDialog>{kSaveFileAs, kOverwriteQuestion}));
-    ASSERT_EQ(clean.doc, before);
-    ASSERT_NE(saved, old);
-    CloseWindow(MainWindow);
-
-    int writes = 0, fallbacks = 0;
-    for (const FailurePoint& p : points) {
-        SCOPED_TRACE(p.Name());
-        std::filesystem::remove_all(dir_.Host());
-        dir_.Dir("WORK");
-        std::ofstream(HostWork("OLD.ANI"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
-        Start(kOpen);
-        p.Arm();
+    ExpectEveryFailedSaveKeepsTheOldFile(dir_, old, [&] { Start(kOpen); }, [&] {
         const DiskOutcome out = RunMenu('s', "OLD.ANI");
-        EXPECT_TRUE(out.loaded);
-        EXPECT_EQ(out.doc, before);
-        EXPECT_EQ(out.heapUsed, used);
-        EXPECT_EQ(out.heapBlocks, blocks);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.Host()))
-            EXPECT_NE(entry.path().extension(), ".$$$") << entry.path();
-        if (p.record.op == pc::DosOp::Search) {
-            if (out.lastPath == clean.lastPath) {
-                EXPECT_EQ(out.dialogs, clean.dialogs);
-                EXPECT_EQ(ReadHost(HostWork("OLD.ANI")), saved);
-            } else {
-                ++fallbacks;
-                EXPECT_EQ(out.lastPath, dir_.Dos("OLD.ANI"));
-                EXPECT_EQ(out.dialogs, (std::vector<ShownDialog>{kNoDirectory, kSaveFileAs}));
-                EXPECT_EQ(ReadHost(dir_.Host("OLD.ANI")), saved);
-                EXPECT_EQ(ReadHost(HostWork("OLD.ANI")), old);
-            }
-            CloseWindow(MainWindow);
-            continue;
-        }
-        writes += p.record.op == pc::DosOp::Write && !p.deviceFull;
-        EXPECT_EQ(out.dialogs, ExpectedSaveFailure(p));
-        EXPECT_EQ(ReadHost(HostWork("OLD.ANI")), old);
         CloseWindow(MainWindow);
-    }
-    EXPECT_GT(writes, 3);
-    EXPECT_EQ(fallbacks, 1);
+        return out;
+    });
 }
 
 }  // namespace

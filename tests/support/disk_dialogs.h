@@ -7,6 +7,10 @@
 // What such a run left is taken in one record, to compare with a clean
 // run's or with what was there before.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "platform/vga.h"
 #include "support/dialog_recorder.h"
 #include "support/file_faults.h"
+#include "support/paths.h"
 #include "support/script.h"
 #include "support/test_animation.h"
 
@@ -122,4 +127,66 @@ inline std::vector<ShownDialog> ExpectedSaveFailure(const FailurePoint& p) {
     const ShownDialog failed = Report(AnimFileError::SaveFailed);
     if (p.record.op == pc::DosOp::Attr && p.n == 1) return {kSaveFileAs, failed};
     return {kSaveFileAs, kOverwriteQuestion, failed};
+}
+
+// The save table both disk menus share. `dir` holds WORK, where the
+// program runs; `start` brings the program up with the animation to save
+// and its main window; `save` saves it from the disk menu as OLD.ANI, over
+// a file of the bytes `old`, and closes the main window. A clean save gives
+// the failure points; each is then run on its own over a fresh copy of
+// `old`. A failed save, and a save that went to the directory above
+// because WORK could not be listed, change nothing of the document; the old
+// file stays byte for byte unless the save went through to it; no
+// temporary file is left.
+inline void ExpectEveryFailedSaveKeepsTheOldFile(const ScratchDir& dir, const std::vector<uint8_t>& old,
+                                                 const std::function<void()>& start,
+                                                 const std::function<DiskOutcome()>& save) {
+    const std::string target = dir.Host("WORK/OLD.ANI");
+    WriteHost(target, old);
+    start();
+    const DocumentCopy before = CopyOfDocument();
+    const uint32_t used = pc::HeapUsed(), blocks = pc::HeapBlocks();
+
+    DiskOutcome clean;
+    const std::vector<FailurePoint> points = FailurePoints(CleanRunLog([&] { clean = save(); }));
+    const std::vector<uint8_t> saved = ReadHost(target);
+    ASSERT_EQ(clean.dialogs, (std::vector<ShownDialog>{kSaveFileAs, kOverwriteQuestion}));
+    ASSERT_EQ(clean.doc, before);
+    ASSERT_NE(saved, old);
+
+    int writes = 0, fallbacks = 0;
+    for (const FailurePoint& p : points) {
+        SCOPED_TRACE(p.Name());
+        std::filesystem::remove_all(dir.Host());
+        dir.Dir("WORK");
+        WriteHost(target, old);
+        start();
+        p.Arm();
+        const DiskOutcome out = save();
+        EXPECT_TRUE(out.loaded);
+        EXPECT_EQ(out.doc, before);
+        EXPECT_EQ(out.heapUsed, used);
+        EXPECT_EQ(out.heapBlocks, blocks);
+        EXPECT_EQ(TemporaryFilesUnder(dir.Host()), std::vector<std::string>{});
+        if (p.record.op == pc::DosOp::Search) {
+            if (out.lastPath == clean.lastPath) {
+                // The listing came up short, which changes nothing.
+                EXPECT_EQ(out.dialogs, clean.dialogs);
+                EXPECT_EQ(ReadHost(target), saved);
+            } else {
+                // Listed one directory up: saved there, nothing to ask.
+                ++fallbacks;
+                EXPECT_EQ(out.lastPath, dir.Dos("OLD.ANI"));
+                EXPECT_EQ(out.dialogs, (std::vector<ShownDialog>{kNoDirectory, kSaveFileAs}));
+                EXPECT_EQ(ReadHost(dir.Host("OLD.ANI")), saved);
+                EXPECT_EQ(ReadHost(target), old);
+            }
+            continue;
+        }
+        writes += p.record.op == pc::DosOp::Write && !p.deviceFull;
+        EXPECT_EQ(out.dialogs, ExpectedSaveFailure(p));
+        EXPECT_EQ(ReadHost(target), old);
+    }
+    EXPECT_GT(writes, 3);
+    EXPECT_EQ(fallbacks, 1);
 }

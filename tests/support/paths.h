@@ -23,6 +23,15 @@ inline void WriteHost(const std::string& path, const std::vector<uint8_t>& bytes
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The save's temporary files ("NAME.$$$") anywhere below a host directory:
+// none is ever left behind.
+inline std::vector<std::string> TemporaryFilesUnder(const std::filesystem::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+        if (entry.path().extension() == ".$$$") found.push_back(entry.path().string());
+    return found;
+}
+
 // The DOS path of a host path: "/tmp/x/A.ANI" is "C:\tmp\x\A.ANI".
 inline std::string HostToDos(const std::string& host) {
     std::string dos = "C:";

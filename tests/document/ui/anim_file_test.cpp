@@ -455,9 +455,7 @@ TEST_F(AnimFileTest, ProtectedTargetsAreAskedAboutAndNeverHalfReplaced) {
         } else {
             EXPECT_FALSE(std::filesystem::exists(Host(c.target)) && !std::filesystem::is_directory(Host(c.target)));
         }
-        // No temporary file anywhere.
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.Host()))
-            EXPECT_NE(entry.path().extension(), ".$$$") << entry.path();
+        EXPECT_EQ(TemporaryFilesUnder(dir_.Host()), std::vector<std::string>{});
     }
 }
 
