@@ -396,13 +396,11 @@ struct Side {
 // lowest and up from there back to the top (every triangle, every convex
 // face) has, in each row it spans, just one crossing on either side:
 // filled by walking both sides at once, an edge at a time, with no edges
-// to order. False, having done nothing, for any other outline.
-bool FillTwoSided(const Coord* points, int count, uint8_t colour) {
+// to order. top is the first of its topmost points. False, having done
+// nothing, for any other outline.
+bool FillTwoSided(const Coord* points, int count, int top, uint8_t colour) {
     auto after = [count](int k) { return k + 1 < count ? k + 1 : 0; };
     auto before = [count](int k) { return k > 0 ? k - 1 : count - 1; };
-    int top = 0;
-    for (int k = 1; k < count; ++k)
-        if (points[k].Y < points[top].Y) top = k;
     int k = top, walked = 0;
     for (; walked < count && points[after(k)].Y >= points[k].Y; ++walked) k = after(k);
     const int bottom = k;
@@ -468,7 +466,11 @@ void FillOutline(const Coord* points, int count, uint8_t colour) {
         FillPolygon(colour);
         return;
     }
-    if (FillTwoSided(points, count, colour)) return;
+    // Either way of filling starts from the first topmost point.
+    int top = 0;
+    for (int k = 1; k < count; ++k)
+        if (points[k].Y < points[top].Y) top = k;
+    if (FillTwoSided(points, count, top, colour)) return;
 
     // The edges as AddEdge takes them: the row range they touch, and the
     // rows they cross with x at the first row on the screen. They are
@@ -480,9 +482,6 @@ void FillOutline(const Coord* points, int count, uint8_t colour) {
     int minRow = kRows, maxRow = 0;
     auto after = [count](int k) { return k + 1 < count ? k + 1 : 0; };
     auto upper = [points, &after](int k) { return std::min(points[k].Y, points[after(k)].Y); };
-    int top = 0;
-    for (int k = 1; k < count; ++k)
-        if (points[k].Y < points[top].Y) top = k;
     int down = top, up = top > 0 ? top - 1 : count - 1;  // the next edge of either side
     for (int taken = 0; taken < count; ++taken) {
         int k;

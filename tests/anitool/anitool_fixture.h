@@ -56,8 +56,6 @@ inline ToolRun RunTool(const std::vector<std::string>& args, bool terminal = fal
 
 using Bytes = std::vector<uint8_t>;
 
-
-
 // A picture: palette indices and the colours they show as (0xRRGGBB).
 struct Picture {
     int width = 0, height = 0;

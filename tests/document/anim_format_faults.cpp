@@ -26,8 +26,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-
-
 // Three frames of two triangles; and a file of only the root (its point
 // blocks are empty, so they are never read).
 AnimDef ThreeFrames() {

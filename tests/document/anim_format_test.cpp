@@ -23,8 +23,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-
-
 // Three frames of two triangles whose frames differ in points, steps,
 // visibility and depth.
 AnimDef ThreeFrames() {

@@ -35,8 +35,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-
-
 void Put16(Bytes& b, size_t at, int16_t v) {
     b[at] = static_cast<uint8_t>(v & 0xFF);
     b[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
