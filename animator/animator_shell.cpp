@@ -5,12 +5,13 @@
 #include <string>
 
 #include "animator/frame_ops.h"
+#include "dialogs/dialogs_module.h"
 #include "dialogs/file_chooser.h"
 #include "dialogs/message_box.h"
-#include "document/ui/anim_file.h"
+#include "document_ui/anim_file.h"
 #include "document/anim_model.h"
 #include "document/arrays.h"
-#include "document/ui/frame_preview.h"
+#include "document_ui/frame_preview.h"
 #include "editor/edit_frame.h"
 #include "editor/editor_module.h"
 #include "gui/control_names.h"
@@ -83,6 +84,22 @@ void SetPlayEnd() {
     if (!AnimLoaded) return;
     PlayEnd = static_cast<int16_t>(EnterNumber(MainWindow, "Enter anim end pos", PlayEnd, PlayStart, Header.FrameCount));
 }
+
+}  // namespace
+
+void ShowFrameOpResult(FrameOpResult result) {
+    switch (result) {
+        case FrameOpResult::Nothing: break;
+        case FrameOpResult::FrameInfo: RefreshFrameInfo(); break;
+        case FrameOpResult::FrameInfoAndPreview:
+            RefreshFrameInfo();
+            DrawFramePreview(CurrentFrame);
+            break;
+        case FrameOpResult::Preview: DrawFramePreview(CurrentFrame); break;
+    }
+}
+
+namespace {
 
 void FrameChanged() {
     SnapshotFrame();
@@ -314,9 +331,9 @@ void MainLoop() {
                 case MainControl::Disk: DiskMenu(); break;
                 case MainControl::Play: PlayCommand(); break;
                 case MainControl::Edit: EditCommand(); break;
-                case MainControl::Add: AddFrame(); break;
-                case MainControl::Delete: DeleteFrame(); break;
-                case MainControl::Copy: CopyFromFrame(); break;
+                case MainControl::Add: ShowFrameOpResult(AddFrame(MainWindow)); break;
+                case MainControl::Delete: ShowFrameOpResult(DeleteFrame(MainWindow)); break;
+                case MainControl::Copy: ShowFrameOpResult(CopyFromFrame(MainWindow)); break;
                 case MainControl::Start: SetPlayStart(); break;
                 case MainControl::End: SetPlayEnd(); break;
                 case MainControl::Pos: GoToTypedFrame(); break;

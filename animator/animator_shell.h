@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "animator/frame_ops.h"
+
 struct Window;
 struct Control;
 
@@ -46,3 +48,6 @@ void PrevFrame();
 void ScrollToFrame();
 void GoToTypedFrame();
 void RefreshFrameInfo();
+// Brings the frame fields and the preview up to date after a frame
+// operation, as far as its result says.
+void ShowFrameOpResult(FrameOpResult result);

@@ -4,19 +4,17 @@
 
 #include <string>
 
-#include "animator/animator_shell.h"
 #include "dialogs/message_box.h"
 #include "document/anim_model.h"
 #include "document/arrays.h"
 #include "document/memory_estimate.h"
-#include "document/ui/frame_preview.h"
 #include "platform/heap.h"
 
-void AddFrame() {
-    if (!AnimLoaded) return;
+FrameOpResult AddFrame(Window* owner) {
+    if (!AnimLoaded) return FrameOpResult::Nothing;
     if (Header.FrameCount >= MaxFrames) {
-        MessageBox(MainWindow, "ERROR:\nCannot handle more frames", "_Sorry man", "");
-        return;
+        MessageBox(owner, "ERROR:\nCannot handle more frames", "_Sorry man", "");
+        return FrameOpResult::Nothing;
     }
     const int coords = Header.CoordCount;
     const int faces = Header.FaceCount;
@@ -26,8 +24,8 @@ void AddFrame() {
     const std::string lowMemory = "ERROR: Low on memory...\nPlease save animation and close program!";
     const int64_t available = int64_t(pc::MemAvail()) - int64_t(MessageBoxMemory(lowMemory));
     if (available < int64_t(AddFrameEstimate(faces, coords))) {
-        MessageBox(MainWindow, lowMemory, " _Damn ", "");
-        return;
+        MessageBox(owner, lowMemory, " _Damn ", "");
+        return FrameOpResult::Nothing;
     }
     FrameNode* cur = CurrentFrame;
     FrameNode* node = NewFrameNode();
@@ -44,7 +42,7 @@ void AddFrame() {
 
     FrameNode* following = node->Next;
     if (following != nullptr &&
-        MessageBox(MainWindow, "Shall I morph to next animation?", "_Yes", "_No")) {
+        MessageBox(owner, "Shall I morph to next animation?", "_Yes", "_No")) {
         for (int j = 0; j < coords; ++j) {
             // Integer division truncates toward zero, as the midpoint should.
             node->Coords[j].X = static_cast<int16_t>((cur->Coords[j].X + following->Coords[j].X) / 2);
@@ -54,16 +52,19 @@ void AddFrame() {
     if (PlayEnd >= CurrentFrameNo) ++PlayEnd;
     ++Header.FrameCount;
     SnapshotFrame();
-    RefreshFrameInfo();
+    // The current frame is the same frame with the same number.
+    return FrameOpResult::FrameInfo;
 }
 
-void DeleteFrame() {
-    if (!AnimLoaded) return;
+FrameOpResult DeleteFrame(Window* owner) {
+    if (!AnimLoaded) return FrameOpResult::Nothing;
     if (Header.FrameCount == 1) {
-        MessageBox(MainWindow, "You cannot delete this, your only, frame!", "_Continue", "");
-        return;
+        MessageBox(owner, "You cannot delete this, your only, frame!", "_Continue", "");
+        return FrameOpResult::Nothing;
     }
-    if (!MessageBox(MainWindow, "Are you sure you wish\nto delete this frame?", "_Yes", "_No")) return;
+    if (!MessageBox(owner, "Are you sure you wish\nto delete this frame?", "_Yes", "_No")) {
+        return FrameOpResult::Nothing;
+    }
 
     FrameNode* gone = CurrentFrame;
     if (gone->Next == nullptr) {
@@ -89,24 +90,23 @@ void DeleteFrame() {
     if (PlayEnd > Header.FrameCount) PlayEnd = Header.FrameCount;
     if (PlayEnd < PlayStart) PlayEnd = PlayStart;
     SnapshotFrame();
-    RefreshFrameInfo();
-    DrawFramePreview(CurrentFrame);
+    return FrameOpResult::FrameInfoAndPreview;
 }
 
-void CopyFromFrame() {
-    if (!AnimLoaded) return;
-    if (Header.CoordCount <= 0) return;
+FrameOpResult CopyFromFrame(Window* owner) {
+    if (!AnimLoaded) return FrameOpResult::Nothing;
+    if (Header.CoordCount <= 0) return FrameOpResult::Nothing;
     if (Header.FrameCount <= 1) {
-        MessageBox(MainWindow, "You have only got one frame!", "_Continue", "");
-        return;
+        MessageBox(owner, "You have only got one frame!", "_Continue", "");
+        return FrameOpResult::Nothing;
     }
-    const int n = EnterNumber(MainWindow, "Copy from frame...", CurrentFrameNo, 1, Header.FrameCount);
-    if (n == CurrentFrameNo) return;
+    const int n = EnterNumber(owner, "Copy from frame...", CurrentFrameNo, 1, Header.FrameCount);
+    if (n == CurrentFrameNo) return FrameOpResult::Nothing;
     FrameNode* source = FrameAt(n);
-    if (source == nullptr) return;
+    if (source == nullptr) return FrameOpResult::Nothing;
     // The points before the copy become the undo state, so that the
     // editor's undo takes back the copy and never an older edit.
     SnapshotCoords();
     CopyCoords(source->Coords, CurrentFrame->Coords, Header.CoordCount);
-    DrawFramePreview(CurrentFrame);
+    return FrameOpResult::Preview;
 }

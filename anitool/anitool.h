@@ -8,21 +8,7 @@
 // written, 2 a usage error. Every failure is one line on the error stream
 // naming the file and the reason.
 #pragma once
-#include <ostream>
-
-enum ToolExit : int {
-    kExitOk = 0,
-    kExitRefused = 1,
-    kExitUsage = 2,
-};
-
-// Where a command writes. `errIsTerminal` allows the progress line of long
-// exports, which only a person watching a terminal wants.
-struct ToolStreams {
-    std::ostream& out;
-    std::ostream& err;
-    bool errIsTerminal = false;
-};
+#include "anitool/tool_streams.h"
 
 // Runs the command line (argv[0] is the program's name) and returns the
 // exit code.

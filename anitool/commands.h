@@ -1,10 +1,10 @@
 // anitool's commands, each reading its files itself and returning the
-// exit code (anitool.h).
+// exit code (tool_streams.h).
 #pragma once
 #include <string>
 #include <vector>
 
-#include "anitool/anitool.h"
+#include "anitool/tool_streams.h"
 #include "anitool/enlarge.h"
 
 // Per file "FILE: ok" (with the link warning and whether plexa would take

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "document/ui/anim_file.h"
+#include "document_ui/anim_file.h"
 #include "document/anim_model.h"
 #include "gui/screen.h"
 #include "platform/headless.h"

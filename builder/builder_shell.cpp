@@ -5,10 +5,11 @@
 
 #include "builder/construction.h"
 #include "builder/object_tree.h"
+#include "dialogs/dialogs_module.h"
 #include "dialogs/message_box.h"
 #include "document/anim_model.h"
-#include "document/ui/anim_file.h"
-#include "document/ui/frame_preview.h"
+#include "document_ui/anim_file.h"
+#include "document_ui/frame_preview.h"
 #include "editor/edit_frame.h"
 #include "editor/editor_module.h"
 #include "gui/control_names.h"
@@ -75,9 +76,9 @@ void MainLoop() {
             case BuilderControl::Disk: DiskMenu(); break;
             case BuilderControl::Show: ShowCommand(); break;
             case BuilderControl::Edit: EditCommand(); break;
-            case BuilderControl::AddObject: AddNode(true); break;
-            case BuilderControl::AddFace: AddNode(false); break;
-            case BuilderControl::Delete: DeleteNode(); break;
+            case BuilderControl::AddObject: AddNode(MainWindow, true); break;
+            case BuilderControl::AddFace: AddNode(MainWindow, false); break;
+            case BuilderControl::Delete: DeleteNode(MainWindow); break;
             default: break;
             }
         } else if (event == KeyPress) {
@@ -115,7 +116,7 @@ void DiskMenu() {
                 done = true;
                 cancelled = true;
                 break;
-            case BuilderDiskControl::New: NewAnimation(done); break;
+            case BuilderDiskControl::New: NewAnimation(MainWindow, done); break;
             case BuilderDiskControl::Load: LoadBuilderAnimation(done); break;
             case BuilderDiskControl::Save: SaveBuilderAnimation(); break;
             default: break;

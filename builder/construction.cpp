@@ -5,14 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "builder/builder_shell.h"
 #include "builder/object_tree.h"
 #include "dialogs/message_box.h"
 #include "dialogs/object_lists.h"
 #include "document/anim_model.h"
-#include "document/ui/frame_preview.h"
+#include "document_ui/frame_preview.h"
 
-using plexa::MainWindow;
 
 namespace {
 
@@ -22,18 +20,18 @@ constexpr int LeastFacePoints = 3;
 
 // An animation beyond the limits could be saved but never loaded again by
 // either program, so the builder stops at them.
-bool RoomFor(bool object) {
+bool RoomFor(Window* owner, bool object) {
     const bool room = Header.FaceCount < MaxFaces && (object || Header.CoordCount + LeastFacePoints <= MaxCoords);
-    if (!room) MessageBox(MainWindow, "ERROR:\nToo many faces or coords!", "_Continue", "");
+    if (!room) MessageBox(owner, "ERROR:\nToo many faces or coords!", "_Continue", "");
     return room;
 }
 
 // Asks for the name of a new node until it is free; empty when the user
 // gives none at any asking.
-std::string AskFreeName() {
+std::string AskFreeName(Window* owner) {
     std::string name;
     do {
-        name = EnterText(MainWindow, "Enter new name", "", MaxNameLength);
+        name = EnterText(owner, "Enter new name", "", MaxNameLength);
     } while (!name.empty() && NameInUse(name));
     return name;
 }
@@ -51,20 +49,20 @@ void RegularPolygon(int n, Coord* points) {
     }
 }
 
-void AddNode(bool object) {
+void AddNode(Window* owner, bool object) {
     if (!AnimLoaded || ObjectTree == nullptr) return;
-    if (!RoomFor(object)) return;
+    if (!RoomFor(owner, object)) return;
     const int16_t picked = PickObject(object ? "Add object" : "Add face");
     if (picked == 0) return;
     ObjectNode* at = FindObject(picked);
     if (at == nullptr) return;
-    const std::string name = AskFreeName();
+    const std::string name = AskFreeName(owner);
     if (name.empty()) return;
     int points = 0;
     if (!object) {
         // Only as many points as still fit; a cancelled box gives 3.
         const int most = std::min(MaxFacePoints, MaxCoords - Header.CoordCount);
-        points = EnterNumber(MainWindow, "Number of coords", LeastFacePoints, LeastFacePoints, most);
+        points = EnterNumber(owner, "Number of coords", LeastFacePoints, LeastFacePoints, most);
     }
 
     ObjectNode* node = NewObjectNode();
@@ -101,12 +99,12 @@ void AddNode(bool object) {
     DrawFramePreview(CurrentFrame);
 }
 
-void DeleteNode() {
+void DeleteNode(Window* owner) {
     if (!AnimLoaded || ObjectTree == nullptr) return;
     const int16_t picked = PickObject("Delete");
     if (picked == 0) return;
     if (picked == 1) {
-        MessageBox(MainWindow, "You cannot delete the root!", "_Continue", "");
+        MessageBox(owner, "You cannot delete the root!", "_Continue", "");
         return;
     }
     ObjectNode* node = FindObject(picked);
@@ -124,12 +122,12 @@ void DeleteNode() {
     DrawFramePreview(CurrentFrame);
 }
 
-void NewAnimation(bool& done) {
+void NewAnimation(Window* owner, bool& done) {
     if (ObjectTree != nullptr &&
-        !MessageBox(MainWindow, "Are you sure?\nThis will destroy all changes!", "_Yes", "_No")) {
+        !MessageBox(owner, "Are you sure?\nThis will destroy all changes!", "_Yes", "_No")) {
         return;
     }
-    const std::string title = EnterText(MainWindow, "Enter new title", "", MaxNameLength);
+    const std::string title = EnterText(owner, "Enter new title", "", MaxNameLength);
     if (title.empty()) return;
     FreeObjectTree();
     FreeAnimation();

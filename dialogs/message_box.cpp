@@ -1,7 +1,6 @@
-// Message, question and input boxes, and the dialogs' module state.
+// Message, question and input boxes, and where they open.
 #include "dialogs/message_box.h"
 
-#include "dialogs/file_chooser.h"
 #include "gui/control_names.h"
 #include "gui/events.h"
 #include "gui/keys.h"
@@ -16,10 +15,7 @@ void ReportDialogShown(Window* window, const std::string& text) {
     if (DialogShownHook) DialogShownHook(window, text);
 }
 
-void InitDialogsModule() {
-    DialogPlacement = 0;
-    InitFileChooser();
-}
+void InitMessageBoxes() { DialogPlacement = 0; }
 
 namespace {
 

@@ -28,9 +28,8 @@ void PlaceDialog(Window* parent, int16_t width, int16_t height, int16_t& x, int1
 void DrawTextPanel(Window* window, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                    const std::string& text);
 
-// Resets the module state of the dialogs to its start-up values:
-// DialogPlacement 0, LastPath empty, FileMask "*.*".
-void InitDialogsModule();
+// Resets where the boxes open to its start-up value: DialogPlacement 0.
+void InitMessageBoxes();
 
 // Called, when set, by every dialog once its window is fully drawn and
 // before it waits for input, with the text the dialog shows in its panel

@@ -4,7 +4,7 @@
 // call opens and closes what it uses, reports what went wrong as an error
 // kind, and leaves nothing open or allocated on any failure. Paths are DOS
 // paths of the emulated machine (platform/dos.h). The programs ask their
-// questions and show the messages over this in document/ui/anim_file.h;
+// questions and show the messages over this in document_ui/anim_file.h;
 // tools and fuzz targets use it alone.
 //
 // Reading a file whole:

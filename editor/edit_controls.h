@@ -1,6 +1,14 @@
-// The controls of the editor window, in creation order.
+// The editor window and its controls, in creation order. The editor's
+// operations open their dialogs over the window and switch its toggles
+// through here, without reaching into the editor's loop.
 #pragma once
 #include <cstdint>
+
+struct Window;
+
+// The editor window while the editor runs; nil otherwise. The editor's
+// dialogs open over it.
+extern Window* EditWindow;
 
 enum class EditControl : int16_t {
     Return = 1,

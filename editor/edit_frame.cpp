@@ -26,8 +26,6 @@
 #include "gui/window.h"
 #include "platform/keyboard.h"
 
-Window* EditWindow = nullptr;
-
 namespace {
 
 using EC = EditControl;

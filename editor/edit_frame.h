@@ -7,12 +7,6 @@
 #pragma once
 #include <string>
 
-struct Window;
-
-// The editor window while the editor runs; nil otherwise. The editor's
-// dialogs open over it.
-extern Window* EditWindow;
-
 // Runs the editor under the given title. With "Plexa" in the title the
 // controls that need more than one frame are off; with no animation
 // loaded, everything but the tools and "RETURN".

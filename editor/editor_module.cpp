@@ -2,7 +2,7 @@
 #include "editor/editor_module.h"
 
 #include "document/anim_model.h"
-#include "editor/edit_frame.h"
+#include "editor/edit_controls.h"
 #include "editor/transform_math.h"
 #include "editor/transforms.h"
 #include "editor/view_state.h"

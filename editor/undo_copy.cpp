@@ -7,7 +7,7 @@
 #include "dialogs/message_box.h"
 #include "document/anim_model.h"
 #include "document/arrays.h"
-#include "editor/edit_frame.h"
+#include "editor/edit_controls.h"
 #include "editor/selection.h"
 #include "editor/view_draw.h"
 

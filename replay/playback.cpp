@@ -13,7 +13,6 @@
 #include "replay/replay_display.h"
 
 bool LoopPlayback = true;
-bool ManageScreen = true;
 int16_t RepeatCount = -1;
 
 Coord* PointBuffer = nullptr;

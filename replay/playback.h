@@ -8,14 +8,15 @@
 #include "document/arrays.h"
 #include "document/memory_estimate.h"
 #include "document/records.h"
+#include "replay/replay_display.h"
 
 // Settings; every playback puts them back to these defaults at its end.
 // LoopPlayback (on): start the range again after its last frame; off: stop
 // on arriving at the last frame.
 extern bool LoopPlayback;
-// ManageScreen (on): blank and clear the screen on entry and return to the
-// editing video mode at the end; off: stay in the replay mode.
-extern bool ManageScreen;
+// ManageScreen (on, replay_display.h, which honours it): blank and clear
+// the screen on entry and return to the editing video mode at the end;
+// off: stay in the replay mode.
 // RepeatCount (-1): with LoopPlayback, the number of passes over the
 // range; 0 or less means until a key is pressed.
 extern int16_t RepeatCount;

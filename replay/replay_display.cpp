@@ -10,13 +10,13 @@
 #include "platform/machine.h"
 #include "platform/mouse.h"
 #include "platform/vga.h"
-#include "replay/playback.h"
 
 uint16_t RowOffset[241];
 uint16_t DrawPage = 0x0000;
 uint16_t QueuedPage = 0x4000;
 uint16_t ShownPage = 0x8000;
 uint8_t SavedVideoMode = 0;
+bool ManageScreen = true;
 uint16_t TimerDivisor = 1;
 int16_t TimerOffset = -300;
 uint16_t TimerCount = 0;

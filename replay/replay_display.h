@@ -22,6 +22,11 @@ extern uint16_t DrawPage;
 extern uint16_t QueuedPage;
 extern uint16_t ShownPage;
 
+// A setting of playback, back on at the end of every playback: on, the
+// display blanks and clears the screen on entry and returns to the
+// editing video mode at the end; off, it stays in the replay mode.
+extern bool ManageScreen;
+
 // BIOS video mode found by EnterReplayMode.
 extern uint8_t SavedVideoMode;
 

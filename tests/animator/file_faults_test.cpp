@@ -13,7 +13,7 @@
 
 #include "dialogs/file_chooser.h"
 #include "document/anim_format.h"
-#include "document/ui/frame_preview.h"
+#include "document_ui/frame_preview.h"
 #include "kinora_fixture.h"
 #include "platform/dos.h"
 #include "platform/heap.h"

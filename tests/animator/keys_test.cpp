@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "animator/animator_shell.h"
-#include "document/ui/anim_file.h"
+#include "document_ui/anim_file.h"
 #include "gui/control_names.h"
 #include "gui/keys.h"
 #include "gui/window.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "animator/animator_shell.h"
-#include "document/ui/anim_file.h"
+#include "document_ui/anim_file.h"
 #include "document/anim_model.h"
 #include "editor/view_state.h"
 #include "gui/screen.h"

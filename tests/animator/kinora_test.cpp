@@ -12,7 +12,7 @@
 #include "animator/frame_ops.h"
 #include "dialogs/message_box.h"
 #include "dialogs/file_chooser.h"
-#include "document/ui/anim_file.h"
+#include "document_ui/anim_file.h"
 #include "gui/control_names.h"
 #include "gui/screen.h"
 #include "gui/window.h"
@@ -331,7 +331,7 @@ TEST_F(KinoraTest, MorphingTakesTheMidpointTruncatedTowardZero) {
     FirstFrame->Coords[1] = {-3, -4};
     FirstFrame->Next->Coords[1] = {-4, -4};
     pc::Input().At(100).Key('y');
-    AddFrame();
+    ShowFrameOpResult(AddFrame(MainWindow));
     const FrameNode* mid = FirstFrame->Next;
     EXPECT_EQ(int(mid->Coords[0].X), 3);
     EXPECT_EQ(int(mid->Coords[0].Y), 5);
@@ -438,7 +438,7 @@ TEST_F(KinoraTest, DeleteFrameUnlinksAndClampsThePlayRange) {
         const uint32_t before = pc::HeapUsed();
         ClearShownDialogs();
         pc::Input().After(200).Key('y');
-        DeleteFrame();
+        ShowFrameOpResult(DeleteFrame(MainWindow));
         EXPECT_EQ(
             ShownDialogs(),
             (std::vector<ShownDialog>{{"Request", "Are you sure you wish\nto delete this frame?", {"_Yes", "_No"}}}));
@@ -463,7 +463,7 @@ TEST_F(KinoraTest, DeleteFrameUnlinksAndClampsThePlayRange) {
     LoadTestAnimation(VariedFrames(3));
     OpenMainWindow();
     pc::Input().After(200).Key('n');
-    DeleteFrame();
+    ShowFrameOpResult(DeleteFrame(MainWindow));
     EXPECT_EQ(int(Header.FrameCount), 3);
     EXPECT_EQ(pc::PendingInput(), 0);
     CloseWindow(MainWindow);
@@ -483,7 +483,7 @@ TEST_F(KinoraTest, CopyFromFrameTakesPointsOnly) {
     const FrameCopy beforeCopy{0, {}, std::vector<Coord>(CurrentFrame->Coords, CurrentFrame->Coords + Header.CoordCount)};
     // Type 1 into the number box and accept.
     pc::Input().At(200).Key(8).After(30).Text("1").After(30).Key(13);
-    CopyFromFrame();
+    ShowFrameOpResult(CopyFromFrame(MainWindow));
     FrameCopy expected = CopyOfFrame(def, 4);
     expected.coords = CopyOfFrame(def, 1).coords;
     EXPECT_EQ(CopyOfFrame(CurrentFrame), expected);
@@ -495,7 +495,7 @@ TEST_F(KinoraTest, CopyFromFrameTakesPointsOnly) {
     // Its own number changes nothing.
     MakeCurrentFrame(2);
     pc::Input().After(300).Key(13);
-    CopyFromFrame();
+    ShowFrameOpResult(CopyFromFrame(MainWindow));
     EXPECT_EQ(CopyOfFrame(CurrentFrame), CopyOfFrame(def, 2));
     EXPECT_EQ(pc::PendingInput(), 0);
     CloseWindow(MainWindow);

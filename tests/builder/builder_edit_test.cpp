@@ -5,7 +5,7 @@
 // structural command and the saved file keep them.
 #include "builder_fixture.h"
 
-#include "document/ui/anim_file.h"
+#include "document_ui/anim_file.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 

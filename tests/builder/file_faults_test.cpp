@@ -9,7 +9,7 @@
 
 #include "builder_fixture.h"
 #include "document/anim_format.h"
-#include "document/ui/frame_preview.h"
+#include "document_ui/frame_preview.h"
 #include "platform/dos.h"
 #include "support/disk_dialogs.h"
 #include "support/paths.h"

@@ -7,7 +7,7 @@
 #include <regex>
 
 #include "dialogs/property_dialogs.h"
-#include "document/ui/anim_file.h"
+#include "document_ui/anim_file.h"
 #include "platform/dos.h"
 
 using namespace buildtest;
@@ -264,7 +264,7 @@ TEST_F(ShellTest, AddingStopsAtTheLimits) {
                 });
             }
         }
-        AddNode(c.object);
+        AddNode(plexa::MainWindow, c.object);
         EXPECT_EQ(int(Header.FaceCount), c.faces);
         EXPECT_EQ(int(Header.CoordCount), c.coords);
         EXPECT_EQ(CountObjectNodes(), c.faces);

@@ -26,6 +26,7 @@
 #include "animator/animator_shell.h"
 #include "builder/builder_shell.h"
 #include "document/anim_model.h"
+#include "editor/edit_controls.h"
 #include "editor/edit_frame.h"
 #include "gui/keys.h"
 #include "gui/screen.h"

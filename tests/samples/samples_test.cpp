@@ -10,7 +10,7 @@
 
 #include "builder/builder_shell.h"
 #include "builder/object_tree.h"
-#include "document/ui/anim_file.h"
+#include "document_ui/anim_file.h"
 #include "document/anim_model.h"
 #include "gui/screen.h"
 #include "platform/vga.h"

@@ -4,6 +4,7 @@
 #include "animator/animator_shell.h"
 #include "builder/builder_shell.h"
 #include "builder/object_tree.h"
+#include "dialogs/dialogs_module.h"
 #include "dialogs/message_box.h"
 #include "document/anim_model.h"
 #include "editor/editor_module.h"

@@ -1,7 +1,7 @@
 // Loading and saving with the programs' questions and messages. The order
 // of the steps is the user's: the magic is checked before the question
 // about the open animation, which is released only after "_Yes".
-#include "document/ui/anim_file.h"
+#include "document_ui/anim_file.h"
 
 #include "dialogs/file_chooser.h"
 #include "dialogs/message_box.h"

@@ -1,5 +1,5 @@
 // Drawing the frame preview through the graphics library.
-#include "document/ui/frame_preview.h"
+#include "document_ui/frame_preview.h"
 
 #include "document/anim_model.h"
 #include "document/arrays.h"

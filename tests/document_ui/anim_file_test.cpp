@@ -20,7 +20,7 @@
 
 #include "dialogs/file_chooser.h"
 #include "dialogs/message_box.h"
-#include "document/ui/anim_file.h"
+#include "document_ui/anim_file.h"
 #include "gui/screen.h"
 #include "platform/dos.h"
 #include "platform/headless.h"

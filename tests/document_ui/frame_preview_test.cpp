@@ -3,7 +3,7 @@
 // them.
 #include <gtest/gtest.h>
 
-#include "document/ui/frame_preview.h"
+#include "document_ui/frame_preview.h"
 #include "gui/screen.h"
 #include "platform/graph.h"
 #include "platform/vga.h"
