@@ -429,18 +429,40 @@ TEST_F(AnimFileTest, TheOpenAnimationIsReleasedFirstOnlyWhenBothWouldNotFit) {
     }
 }
 
+// Entry 1 holds entries 2 and 3 as its children. A first child whose
+// Parent is not its parent, or a next sibling whose Parent differs from its
+// elder sibling's, is warned about; the file is loaded as it is either way.
 TEST_F(AnimFileTest, MixedUpLinksAreReportedAfterTheLoadAndKept) {
-    Bytes bytes = ThreeFrameFile();
-    Put16(bytes, kFace + 26 + 14, 3);  // entry 2's parent is entry 3
-    WriteHost(Host("MIXED.ANI"), bytes);
+    struct Case {
+        const char* name;
+        int entry;  // whose Parent is changed (from 1)
+        int16_t parent;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"a first child names another parent", 2, 3, true},
+        {"a next sibling names another parent", 3, 2, true},
+        {"the links agree", 2, 1, false},
+    };
+    const Bytes good = ThreeFrameFile();
     OpenEditingScreen();
-    Answer({13});
-    bool done = false, changed = false;
-    LoadAnimation(nullptr, Dos("MIXED.ANI"), done, changed);
-    EXPECT_EQ(ShownDialogs(), (std::vector<ShownDialog>{Report("WARNING:\nParent/Child relations are mixed up!")}));
-    EXPECT_TRUE(AnimLoaded);
-    EXPECT_TRUE(done);
-    EXPECT_EQ(int(FaceTable[1].Parent), 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = good;
+        Put16(bytes, kFace + 26 * size_t(c.entry - 1) + 14, c.parent);
+        WriteHost(Host("MIXED.ANI"), bytes);
+        ClearShownDialogs();
+        Answer({13});
+        bool done = false, changed = false;
+        LoadAnimation(nullptr, Dos("MIXED.ANI"), done, changed);
+        EXPECT_EQ(ShownDialogs(),
+                  c.warned ? std::vector<ShownDialog>{Report("WARNING:\nParent/Child relations are mixed up!")}
+                           : std::vector<ShownDialog>{});
+        EXPECT_TRUE(AnimLoaded);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(int(FaceTable[c.entry - 1].Parent), c.parent);
+        FreeAnimation();
+    }
 }
 
 TEST_F(AnimFileTest, OverwriteRefusedOrFailingLeavesOldFileAndDocument) {
@@ -571,6 +593,15 @@ TEST_F(AnimFileTest, SaveAsReplacesTheExtensionAndNamesAnEmptyName) {
     pc::Input().Key(13);
     SaveAnimationAs(nullptr);
     EXPECT_EQ(ReadHost(Host("UNTITLED.ANI")).size(), 910u);
+
+    // A name of more than 8 characters is cut to its first 8.
+    pc::Input().After(300);
+    for (int i = 0; i < 12; ++i) pc::Input().Key(8);
+    pc::Input().After(100).Text("ABCDEFGHIJ").After(100).Key(13);
+    SaveAnimationAs(nullptr);
+    EXPECT_EQ(ReadHost(Host("ABCDEFGH.ANI")).size(), 910u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Host()), {}), 3);
+    ExpectAllInputUsed();
 }
 
 }  // namespace
