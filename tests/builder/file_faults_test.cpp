@@ -67,14 +67,6 @@ protected:
 
     // The buttons that need an animation (SHOW, EDIT, ADD OBJECT, ADD
     // FACE, DELETE) as they stand.
-    // The tree's nodes in list order, each with its parent's name.
-    static std::vector<std::string> TreeNames() {
-        std::vector<std::string> names;
-        for (ObjectNode* n = ObjectTree; n != nullptr; n = n->Next)
-            names.push_back(NameText(n->Entry.Name) + " < " + (n->Parent ? NameText(n->Parent->Entry.Name) : ""));
-        return names;
-    }
-
     static std::vector<int> NeedingButtons() {
         std::vector<int> enabled;
         for (BuilderControl c : {BuilderControl::Show, BuilderControl::Edit, BuilderControl::AddObject,
@@ -102,7 +94,7 @@ TEST_F(PlexaFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationAsItWas) {
     open();
     const DocumentCopy before = CopyOfDocument();
     const SessionCopy session = CopyOfSession();
-    const std::vector<std::string> tree = TreeNames();
+    const std::vector<std::string> tree = TreeListing();
     const int preview = PixelsBelowMainWindow();
     const uint32_t keptUsed = pc::HeapUsed(), keptBlocks = pc::HeapBlocks();
     ASSERT_GT(preview, 0);
@@ -144,7 +136,7 @@ TEST_F(PlexaFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationAsItWas) {
         EXPECT_TRUE(out.loaded);
         EXPECT_EQ(out.doc, before);
         EXPECT_EQ(out.session, session);
-        EXPECT_EQ(TreeNames(), tree);
+        EXPECT_EQ(TreeListing(), tree);
         EXPECT_EQ(out.heapUsed, keptUsed);
         EXPECT_EQ(out.heapBlocks, keptBlocks);
         EXPECT_EQ(NeedingButtons(), (std::vector<int>{1, 1, 1, 1, 1}));

@@ -8,8 +8,8 @@
 
 #include "dialogs/property_dialogs.h"
 #include "document_ui/anim_file.h"
-#include "document_ui/frame_preview.h"
 #include "document/memory_estimate.h"
+#include "document_ui/frame_preview.h"
 #include "platform/dos.h"
 
 using namespace buildtest;
@@ -121,12 +121,7 @@ struct Work {
     Doc doc;
     std::vector<std::string> tree;  // "name < parent" in list order
 
-    static Work Take() {
-        Work w{TakeDoc(), {}};
-        for (ObjectNode* n = ObjectTree; n != nullptr; n = n->Next)
-            w.tree.push_back(NameText(n->Entry.Name) + " < " + (n->Parent ? NameText(n->Parent->Entry.Name) : ""));
-        return w;
-    }
+    static Work Take() { return Work{TakeDoc(), TreeListing()}; }
 };
 void ExpectSameWork(const Work& now, const Work& before) {
     EXPECT_EQ(now.doc.loaded, before.doc.loaded);
