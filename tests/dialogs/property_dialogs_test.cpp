@@ -311,7 +311,7 @@ TEST_F(PropertyDialogTest, TheDepthFieldHoldsEverySixteenBitDepth) {
         bool confirmed = false;
         ViewFace(3, confirmed);
         EXPECT_TRUE(confirmed);
-        EXPECT_EQ(CurrentFrame->Instances[2].Z, c.after);
+        EXPECT_EQ(int(CurrentFrame->Instances[2].Z), int(c.after));
         ExpectAllInputUsed();
     }
 }
