@@ -309,9 +309,9 @@ void DiskMenu() {
         FollowLoadedState();
         for (Control* b : NeedsAnimation) DrawControl(MainWindow, b);
     }
-    // A load that failed after the question released the animation while
-    // the menu stayed open: its picture and its frame figures must not
-    // stay on the screen.
+    // A load that released the animation to make room for the file and
+    // then failed left the menu open: the old picture and frame figures
+    // must not stay on the screen.
     if (changed || stateChanged) {
         DrawFramePreview(CurrentFrame);
         RefreshFrameInfo();

@@ -7,6 +7,7 @@
 #include "builder/object_tree.h"
 #include "dialogs/dialogs_module.h"
 #include "dialogs/message_box.h"
+#include "document/anim_format.h"
 #include "document/anim_model.h"
 #include "document_ui/anim_file.h"
 #include "document_ui/frame_preview.h"
@@ -129,33 +130,42 @@ void DiskMenu() {
     CloseWindow(menu);
     const bool stateChanged = AnimLoaded != wasLoaded;
     if (stateChanged) FollowLoadedState(true);
-    // A load or save that failed released the animation while the menu
-    // stayed open: its picture must not stay on the screen.
+    // A load that released the animation to make room for the file and
+    // then failed left the menu open: its picture must not stay on the
+    // screen.
     if (!cancelled || stateChanged) DrawFramePreview(CurrentFrame);
 }
 
 void LoadBuilderAnimation(bool& done) {
+    // plexa's refusals come before anything is replaced: a refused file
+    // leaves the open animation and its tree as they were.
+    bool refused = false;
+    const LoadCheck plexaAccepts = [&refused](const LoadedAnimation& anim) {
+        if (anim.header.FrameCount != 1) {
+            MessageBox(MainWindow,
+                       "ERROR: More than one frame in animation!\nPlexa only accepts single framed animations!",
+                       "_Continue", "");
+            refused = true;
+        } else if (!FaceTableIsOneTree(anim.faces, anim.header.FaceCount)) {
+            // The tree holds each entry once, reached from the root: a file
+            // whose links leave an entry out or reach one twice cannot be
+            // built on (kinora, which has no tree, still plays it).
+            MessageBox(MainWindow,
+                       "ERROR: Objects and faces do not form one tree!\nPlexa only accepts animations whose\n"
+                       "entries all hang from the root once!",
+                       "_Continue", "");
+            refused = true;
+        }
+        return !refused;
+    };
     bool loaded = false;
     bool changed = false;
-    OpenAnimation(MainWindow, loaded, changed);
+    OpenAnimation(MainWindow, loaded, changed, plexaAccepts);
+    // A refused file ends the command as a load does: the menu closes.
+    if (refused) done = true;
     if (!AnimLoaded || !loaded || !changed) return;
-    if (Header.FrameCount != 1) {
-        MessageBox(MainWindow, "ERROR: More than one frame in animation!\nPlexa only accepts single framed animations!",
-                   "_Continue", "");
-        FreeAnimation();
-    } else if (!FaceTableIsOneTree()) {
-        // The tree holds each entry once, reached from the root: a file
-        // whose links leave an entry out or reach one twice cannot be
-        // built on (kinora, which has no tree, still plays it).
-        MessageBox(MainWindow,
-                   "ERROR: Objects and faces do not form one tree!\nPlexa only accepts animations whose\n"
-                   "entries all hang from the root once!",
-                   "_Continue", "");
-        FreeAnimation();
-    } else {
-        BuildObjectTree();
-        BuildAnimation();
-    }
+    BuildObjectTree();
+    BuildAnimation();
     done = true;
 }
 

@@ -195,17 +195,21 @@ void BuildObjectTree() {
     }
 }
 
-bool FaceTableIsOneTree() {
-    if (!AnimLoaded || FaceTable == nullptr) return false;
-    const int faces = Header.FaceCount;
-    if (faces < 1) return false;
+bool FaceTableIsOneTree(const FaceEntry* table, int faces) {
+    if (table == nullptr || faces < 1) return false;
+    // The lists walk down from the root and through its children only: a
+    // sibling of the root, or anything hung below a face, would be drawn
+    // and saved but never listed, so it could never be picked or deleted.
+    if (table[0].NextSibling != 0) return false;
     std::vector<uint8_t> reached(faces + 1, 0);
     std::vector<int> pending = {1};
     reached[1] = 1;
     while (!pending.empty()) {
         const int i = pending.back();
         pending.pop_back();
-        for (int next : {int(FaceTable[i - 1].FirstChild), int(FaceTable[i - 1].NextSibling)}) {
+        const FaceEntry& entry = table[i - 1];
+        if (entry.IsObject == 0 && entry.FirstChild != 0) return false;
+        for (int next : {int(entry.FirstChild), int(entry.NextSibling)}) {
             if (next == 0) continue;
             if (next < 1 || next > faces || reached[next]) return false;
             reached[next] = 1;
@@ -216,3 +220,5 @@ bool FaceTableIsOneTree() {
         if (!reached[i]) return false;
     return true;
 }
+
+bool FaceTableIsOneTree() { return AnimLoaded && FaceTableIsOneTree(FaceTable, Header.FaceCount); }

@@ -56,7 +56,9 @@ void FreeSubtree(ObjectNode* node);
 void BuildAnimation();
 // The document's first frame -> the tree, node i for entry i.
 void BuildObjectTree();
-// True when every entry of the loaded face table is reached exactly once
-// from entry 1 through the child and sibling links, which is what the tree
-// can hold.
+// True when every entry of a face table is reached exactly once from entry
+// 1 through the child and sibling links, entry 1 has no sibling and no face
+// has children: what the tree can hold and the object lists can show.
+bool FaceTableIsOneTree(const FaceEntry* table, int faceCount);
+// The same for the loaded document's face table (false with none).
 bool FaceTableIsOneTree();

@@ -230,9 +230,9 @@ void FreeListBox(ListBox*& box) {
     box = nullptr;
 }
 
-void PopupList(std::string& result, Window* parent, Control* anchor, const std::string& current) {
+bool PopupList(std::string& result, Window* parent, Control* anchor, const std::string& current) {
     result = current;
-    if (!parent || !anchor) return;
+    if (!parent || !anchor) return false;
     TextList items = static_cast<TextList>(anchor->userData);
     int16_t w = static_cast<int16_t>(std::max<int>(LongestText(items) + 1, 5) * 8);
 
@@ -245,10 +245,12 @@ void PopupList(std::string& result, Window* parent, Control* anchor, const std::
     FillListBox(popup, box, items, current);
     ReportDialogShown(popup, "");
 
+    bool chosen = false;
     for (;;) {
         EventKind event = WaitEvent();
         if (event == Activated) {
             result = ListSelection(box);
+            chosen = true;
             break;
         }
         if (event == Changed) {
@@ -260,4 +262,5 @@ void PopupList(std::string& result, Window* parent, Control* anchor, const std::
     }
     CloseWindow(popup);
     FreeListBox(box);
+    return chosen;
 }

@@ -70,5 +70,7 @@ int ListSelectionIndex(const ListBox* box);
 void FreeListBox(ListBox*& box);
 // Pop-up list over the anchor control of the parent window. The anchor's
 // userData holds the TextList (its first item). result becomes the picked
-// text, or current when the user backs out (press outside, Esc).
-void PopupList(std::string& result, Window* parent, Control* anchor, const std::string& current);
+// text, or current when the user backs out (press outside, Esc). True when
+// a row was chosen, also the row of the current text: the caller cannot
+// tell that from the text alone.
+bool PopupList(std::string& result, Window* parent, Control* anchor, const std::string& current);

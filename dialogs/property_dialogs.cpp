@@ -26,6 +26,17 @@ namespace {
 // The editing screen's colour that serves as the swatch.
 constexpr uint8_t SwatchColour = 5;
 
+// The palette's top level of a component, and how far a click beside a
+// slider's thumb moves it.
+constexpr int16_t kMaxLevel = 63;
+constexpr int16_t kSliderPage = 4;
+
+// Characters a field needs to show every value it may hold: a 16-bit depth
+// ("-32768"), and the sum of the steps of at most 500 frames of 16-bit
+// steps ("-16384000").
+constexpr uint8_t kDepthDigits = 6;
+constexpr uint8_t kStepsDigits = 9;
+
 bool EntryExists(int entry) {
     return AnimLoaded && FaceTable != nullptr && entry >= 1 && entry <= Header.FaceCount;
 }
@@ -105,7 +116,7 @@ void ViewRoot() {
     AddShownNumber(window, RootControl::Faces, 126, 73, 3, "Faces:  ", Header.FaceCount);
     AddShownNumber(window, RootControl::Coords, 126, 91, 3, "Coords: ", Header.CoordCount);
     AddShownNumber(window, RootControl::Frames, 126, 109, 3, "Frames: ", Header.FrameCount);
-    AddShownNumber(window, RootControl::Steps, 118, 127, 4, "Steps: ", steps);
+    AddShownNumber(window, RootControl::Steps, 118, 127, kStepsDigits, "Steps: ", steps);
     ShowWindow(window);
     ReportDialogShown(window, "");
 
@@ -166,7 +177,10 @@ void ViewFace(int16_t entry, bool& confirmed) {
     frame->frameStyle = 2;
     Control* visible =
         AddNamedControl(window, FaceControl::Visible, CheckBox, 16, 100, instance.Visible != 0 ? 1 : 0, 0, "Visible");
-    Control* depth = AddNamedControl(window, FaceControl::Z, NumberField, 160, 100, 3, instance.Z, "Z:");
+    // Wide enough for every depth: a press into a field re-reads its
+    // text, and a text cut short would be read back as another depth. Its
+    // right edge stays at 202, where a three-digit field at 160 ended.
+    Control* depth = AddNamedControl(window, FaceControl::Z, NumberField, 136, 100, kDepthDigits, instance.Z, "Z:");
     ShowWindow(window);
     ShowPaletteEntry(face.Color);
     FillSwatch(window, 108, 52, 130, 62);
@@ -200,11 +214,10 @@ void ViewFace(int16_t entry, bool& confirmed) {
                     ChangePalette(face.Color);
                     break;
                 case FaceControl::Drop: {
+                    // Backing out of the list is no choice and no change;
+                    // picking the colour already shown is a choice.
                     std::string picked;
-                    PopupList(picked, window, drop, editor->text);
-                    // Backing out of the list gives the current text: no
-                    // choice, no change.
-                    if (picked != editor->text) {
+                    if (PopupList(picked, window, drop, editor->text)) {
                         editor->text = picked;
                         DrawControl(window, editor);
                         confirmed = true;
@@ -250,8 +263,11 @@ void ChangePalette(uint8_t index) {
         bars[k] = AddNamedControl(window, barNames[k], ScrollBar, 80, static_cast<int16_t>(22 + 17 * k), 150, 14, "");
         bars[k]->vertical = 0;
         bars[k]->active = 1;
-        bars[k]->total = 63;
-        bars[k]->page = 4;
+        // A bar's position stays within 0 .. total - page: the total
+        // holds one page beyond the top level, so every level 0 to 63
+        // can be reached (a total of 63 would stop at 59).
+        bars[k]->page = kSliderPage;
+        bars[k]->total = kMaxLevel + kSliderPage;
         bars[k]->position = Header.Palette[index][k];
     }
     ShowWindow(window);
@@ -271,8 +287,11 @@ void ChangePalette(uint8_t index) {
             done = true;
         } else if (event == Changed &&
                    (which == PaletteControl::Red || which == PaletteControl::Green || which == PaletteControl::Blue)) {
-            // All three components at once, as the sliders stand.
-            for (int k = 0; k < 3; ++k) Header.Palette[index][k] = static_cast<uint8_t>(bars[k]->position);
+            // Only the moved slider's component: the others keep their
+            // levels even where a slider cannot show them (a file may
+            // hold levels above 63).
+            const int k = static_cast<int>(which) - static_cast<int>(PaletteControl::Red);
+            Header.Palette[index][k] = static_cast<uint8_t>(bars[k]->position);
             ShowPaletteEntry(index);
         } else if (event == CloseRequest) {
             done = true;

@@ -74,8 +74,7 @@ void FreeArrays(LoadedAnimation& anim) {
     anim.firstFrame = nullptr;
 }
 
-AnimFileError ReadBody(int16_t handle, LoadedAnimation& anim) {
-    BodyReader in(handle);
+AnimFileError ReadHeader(int16_t handle, LoadedAnimation& anim) {
     AnimHeader header;
     std::memset(&header, 0, sizeof header);
     uint32_t got = 0;
@@ -94,7 +93,16 @@ AnimFileError ReadBody(int16_t handle, LoadedAnimation& anim) {
         coords < 0) {
         return AnimFileError::AmountOverflow;
     }
-    if (pc::MemAvail() < LoadEstimate(frames, faces, coords)) return AnimFileError::OutOfMemory;
+    return AnimFileError::None;
+}
+
+// Everything after a header that passed its checks.
+AnimFileError ReadData(int16_t handle, LoadedAnimation& anim) {
+    BodyReader in(handle);
+    const int frames = anim.header.FrameCount;
+    const int faces = anim.header.FaceCount;
+    const int coords = anim.header.CoordCount;
+    if (!LoadFitsInMemory(anim.header)) return AnimFileError::OutOfMemory;
 
     if (!in.Tag("FACE")) return AnimFileError::NoFaceChunk;
     anim.faces = NewFaces(faces);
@@ -238,9 +246,19 @@ AnimFileError OpenAnimFile(const std::string& path, AnimFileReader& reader) {
     return AnimFileError::None;
 }
 
-AnimFileError ReadAnimBody(AnimFileReader& reader, LoadedAnimation& anim) {
+bool LoadFitsInMemory(const AnimHeader& header) {
+    return pc::MemAvail() >= LoadEstimate(header.FrameCount, header.FaceCount, header.CoordCount);
+}
+
+AnimFileError ReadAnimHeader(AnimFileReader& reader, LoadedAnimation& anim) {
     anim = LoadedAnimation();
-    AnimFileError error = ReadBody(reader.handle, anim);
+    const AnimFileError error = ReadHeader(reader.handle, anim);
+    if (error != AnimFileError::None) CloseAnimFile(reader);
+    return error;
+}
+
+AnimFileError ReadAnimData(AnimFileReader& reader, LoadedAnimation& anim) {
+    AnimFileError error = ReadData(reader.handle, anim);
     if (error == AnimFileError::None) {
         pc::DosClose(reader.handle);
         reader.handle = -1;
@@ -252,6 +270,11 @@ AnimFileError ReadAnimBody(AnimFileReader& reader, LoadedAnimation& anim) {
         FreeArrays(anim);
     }
     return error;
+}
+
+AnimFileError ReadAnimBody(AnimFileReader& reader, LoadedAnimation& anim) {
+    const AnimFileError error = ReadAnimHeader(reader, anim);
+    return error != AnimFileError::None ? error : ReadAnimData(reader, anim);
 }
 
 void CloseAnimFile(AnimFileReader& reader) { CloseIgnoringErrors(reader.handle); }

@@ -68,10 +68,20 @@ struct AnimFileReader {
 // is closed again; on None it stays open for ReadAnimBody or CloseAnimFile.
 AnimFileError OpenAnimFile(const std::string& path, AnimFileReader& reader);
 // Reads the rest of an opened file into `anim` and closes it, whatever the
-// outcome. The memory estimate compares with the free memory at this
-// point, so release what is to be replaced first. On failure `anim` holds
-// nothing but, when it was read, the header.
+// outcome. On failure `anim` holds nothing but, when it was read, the
+// header. The same in two steps, for a caller that decides between them
+// what to make room for:
+//   ReadAnimHeader reads the header and checks its version and counts; on
+//   failure the file is closed, otherwise it stays open for ReadAnimData
+//   (or CloseAnimFile).
+//   ReadAnimData reads everything after the header, the memory estimate
+//   compared with the free memory first, and closes the file.
 AnimFileError ReadAnimBody(AnimFileReader& reader, LoadedAnimation& anim);
+AnimFileError ReadAnimHeader(AnimFileReader& reader, LoadedAnimation& anim);
+AnimFileError ReadAnimData(AnimFileReader& reader, LoadedAnimation& anim);
+// True when the free memory holds the load estimate of a file with this
+// header's counts, now.
+bool LoadFitsInMemory(const AnimHeader& header);
 // Closes an opened file unread, ignoring errors.
 void CloseAnimFile(AnimFileReader& reader);
 

@@ -1,6 +1,7 @@
 // Loading and saving with the programs' questions and messages. The order
 // of the steps is the user's: the magic is checked before the question
-// about the open animation, which is released only after "_Yes".
+// about the open animation, and the file is read after it. The open
+// animation is released only once the new one is read and taken.
 #include "document_ui/anim_file.h"
 
 #include "dialogs/file_chooser.h"
@@ -12,7 +13,7 @@
 #include "platform/dos.h"
 #include "platform/machine.h"
 
-void ReportAnimError(Window* owner, const std::string& text, bool release) {
+void ReportAnimError(Window* owner, const std::string& text) {
     if (ScreenOpen) {
         MessageBox(owner, text, "_Continue", "");
     } else {
@@ -27,42 +28,49 @@ void ReportAnimError(Window* owner, const std::string& text, bool release) {
         }
         pc::TextWriteLine(out);
     }
-    // The format's calls close their file and release what they read
-    // before they return, so the document is all that is left.
-    if (release) FreeAnimation();
 }
 
-void CheckFaceLinks() {
-    if (FaceLinksMixedUp(FaceTable, Header.FaceCount) && ScreenOpen) {
+void CheckFaceLinks(const FaceEntry* table, int faceCount) {
+    if (FaceLinksMixedUp(table, faceCount) && ScreenOpen) {
         MessageBox(Gui != nullptr ? Gui->topWindow : nullptr,
                    "WARNING:\nParent/Child relations are mixed up!", "_Continue", "");
     }
 }
 
-void LoadAnimation(Window* owner, const std::string& fileName, bool& done, bool& changed) {
+void LoadAnimation(Window* owner, const std::string& fileName, bool& done, bool& changed, const LoadCheck& accept) {
     AnimFileReader reader;
     AnimFileError error = OpenAnimFile(fileName, reader);
     if (error != AnimFileError::None) {
-        // Nothing has been read yet: the open animation stays.
-        ReportAnimError(owner, AnimFileMessage(error), false);
+        ReportAnimError(owner, AnimFileMessage(error));
         return;
     }
     if (AnimLoaded && !MessageBox(owner, "Sure?\nAll changes will be lost!", "_Yes", "_No")) {
         CloseAnimFile(reader);
         return;
     }
-    FreeAnimation();
 
+    // The new animation is read beside the open one, which stays until the
+    // new one is taken; only when both would not fit at once does the open
+    // one make room first.
     LoadedAnimation anim;
-    error = ReadAnimBody(reader, anim);
+    error = ReadAnimHeader(reader, anim);
+    if (error == AnimFileError::None && !LoadFitsInMemory(anim.header)) FreeAnimation();
+    if (error == AnimFileError::None) error = ReadAnimData(reader, anim);
     if (error != AnimFileError::None) {
-        // The header read before the failure stays, as after any release.
-        if (anim.headerRead) Header = anim.header;
+        // With the document empty, the header read before the failure
+        // stays in it, as after any release.
+        if (!AnimLoaded && anim.headerRead) Header = anim.header;
         ReportAnimError(owner, AnimFileMessage(error));
         return;
     }
+    // The warning comes as the file is read, before the program's own say.
+    CheckFaceLinks(anim.faces, anim.header.FaceCount);
+    if (accept && !accept(anim)) {
+        FreeLoadedAnimation(anim);
+        return;
+    }
+    FreeAnimation();
     AdoptAnimation(anim);
-    CheckFaceLinks();
     done = true;
     changed = true;
 }
@@ -86,10 +94,10 @@ void SaveAnimation(Window* owner, const std::string& fileName) {
     if (error != AnimFileError::None) MessageBox(owner, AnimFileMessage(error), "_Continue", "");
 }
 
-void OpenAnimation(Window* owner, bool& done, bool& changed) {
+void OpenAnimation(Window* owner, bool& done, bool& changed, const LoadCheck& accept) {
     FileMask = "*.ANI";
     const std::string name = ChooseFile("Pick an anim-file");
-    if (!name.empty()) LoadAnimation(owner, name, done, changed);
+    if (!name.empty()) LoadAnimation(owner, name, done, changed, accept);
 }
 
 void SaveAnimationAs(Window* owner) {

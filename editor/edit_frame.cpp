@@ -78,7 +78,9 @@ void CreateEditWindow(const std::string& title) {
     Add(EC::ToolScaleY, ToggleButton, 347, 57, 25, 16, "Y");
     MakeGroup(kZoomGroup);
     MakeGroup(kToolGroup);
-    NamedControl(EditWindow, ZoomToggle(ZoomLevel))->state = 1;
+    // The zoom a click in the view will bring: a zoom still pending from
+    // the last call, else the present one.
+    NamedControl(EditWindow, ZoomToggle(PendingZoom != 0 ? PendingZoom : ZoomLevel))->state = 1;
     NamedControl(EditWindow, EC::ToolEdit)->state = 1;
 
     // The builder has one frame only.
@@ -167,11 +169,14 @@ void OnExtendedKey(uint8_t scan) {
     case pc::kScanRight:
     case pc::kScanDown: PanView(scan); break;
     case pc::kScanF1: ZoomOff(); break;
+    // Like the toggles they stand for, nothing without an animation.
     case pc::kScanF2:
+        if (!AnimLoaded) break;
         ArmZoom(1);
         ShowZoomToggles(1, true);
         break;
     case pc::kScanF3:
+        if (!AnimLoaded) break;
         ArmZoom(2);
         ShowZoomToggles(2, true);
         break;

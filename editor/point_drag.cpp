@@ -7,7 +7,6 @@
 #include "editor/face_runs.h"
 #include "editor/selection.h"
 #include "editor/transform_math.h"
-#include "editor/undo_copy.h"
 #include "editor/view_draw.h"
 #include "editor/view_state.h"
 #include "gui/screen.h"
@@ -48,7 +47,6 @@ void DragPoint() {
     // A point no face owns has no edges to show; it is left alone.
     const int16_t f = OwnerFace(p);
     if (f == 0) return;
-    SnapshotCoords();
 
     const FaceEntry& face = FaceTable[f - 1];
     const int32_t first = face.FirstCoord;
@@ -59,14 +57,18 @@ void DragPoint() {
     ConfineToView();
     SetDrawViewport();
     DrawEdgePair(prev, p, next);
-    const int32_t ox = CurrentCoords[p - 1].X;
-    const int32_t oy = CurrentCoords[p - 1].Y;
+    const Coord start = CurrentCoords[p - 1];
+    const int32_t ox = start.X;
+    const int32_t oy = start.Y;
     const int32_t pixelsPerUnit = 1 << ZoomShift;
     for (;;) {
         if (SecondaryPresses() != 0) {
+            // Cancelled: the point goes back, and the undo copy still
+            // holds the edit before this drag.
+            CurrentCoords[p - 1] = start;
             ReleaseConfinement();
             SetFullViewport();
-            SwapUndo();
+            DrawEditView();
             return;
         }
         ReadMouse();
@@ -86,6 +88,10 @@ void DragPoint() {
         if (PrimaryPresses() != 0) break;
         if (!moved) IdleInDrag();
     }
+    // The undo copy is taken only now that the drag is made: the points
+    // as they are, with the one dragged at its start (no other moved).
+    SnapshotCoords();
+    if (UndoCoords != nullptr) UndoCoords[p - 1] = start;
     ReleaseConfinement();
     SetFullViewport();
     DrawEditView();

@@ -1,7 +1,7 @@
 // The "Edit" tool: one selected point near the press follows the pointer
 // live, keeping its offset from it, with its two outline edges drawn as a
 // rubber band, until a left click leaves it there or a right click puts it
-// back.
+// back. Only a drag ended with a left click takes the undo copy.
 #pragma once
 #include <cstdint>
 

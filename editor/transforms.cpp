@@ -10,7 +10,6 @@
 #include "editor/drag_input.h"
 #include "editor/selection.h"
 #include "editor/transform_math.h"
-#include "editor/undo_copy.h"
 #include "editor/view_draw.h"
 #include "editor/view_state.h"
 #include "gui/screen.h"
@@ -42,7 +41,9 @@ bool PreviewBox(const PointTransform& t, int32_t minX, int32_t minY, int32_t max
 }
 
 // Every selected point through the transform, or none of them: the new
-// positions are all worked out and checked before the first is written.
+// positions are all worked out and checked before the first is written,
+// and only then is the undo copy taken, so a refused change leaves the
+// edit before it undoable.
 bool ApplyToSelection(const PointTransform& t) {
     if (!AnySelected()) return false;
     std::vector<Coord> moved(CurrentCoords, CurrentCoords + Header.CoordCount);
@@ -53,6 +54,7 @@ bool ApplyToSelection(const PointTransform& t) {
         if (!FitsCoord(nx) || !FitsCoord(ny)) return false;
         moved[p] = Coord{static_cast<int16_t>(nx), static_cast<int16_t>(ny)};
     }
+    SnapshotCoords();
     std::copy(moved.begin(), moved.end(), CurrentCoords);
     return true;
 }
@@ -97,7 +99,6 @@ bool ScaleApply(int32_t sx, int32_t sy, int32_t cx, int32_t cy) {
 
 void TransformSelection(TransformPreview preview, TransformApply apply) {
     if (!AnimLoaded || Header.CoordCount == 0 || !AnySelected()) return;
-    SnapshotCoords();
     // The press decides where the drag starts and what the centre is,
     // wherever the pointer has gone since.
     const int32_t sx = MouseX, sy = MouseY;
@@ -111,8 +112,10 @@ void TransformSelection(TransformPreview preview, TransformApply apply) {
     SecondaryPresses();
     for (;;) {
         if (SecondaryPresses() != 0) {
+            // Cancelled: no point has changed and the undo copy still
+            // holds the edit before this drag; only the band goes.
             EndDrag();
-            SwapUndo();
+            DrawEditView();
             return;
         }
         ReadMouse();

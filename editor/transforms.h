@@ -6,7 +6,8 @@
 // A change is applied whole or not at all: when any selected point would
 // leave the 16-bit plane, or a turn in perspective would take a point into
 // or behind the viewer's plane, no point changes (and such a turn shows no
-// band while it would).
+// band while it would). The undo copy is taken only when the points change:
+// a cancelled or refused tool leaves the edit before it undoable.
 #pragma once
 #include <cstdint>
 
@@ -26,8 +27,9 @@ struct Quad {
 // (cx, cy); false when they have no place to be drawn.
 using TransformPreview = bool (*)(int32_t sx, int32_t sy, int32_t cx, int32_t cy, int32_t minX, int32_t minY,
                                   int32_t maxX, int32_t maxY, Quad& corners);
-// A tool's change of the selected points for that drag; false when it
-// changed nothing.
+// A tool's change of the selected points for that drag, taking the undo
+// copy first; false when it is refused (no point and not the undo copy
+// changed).
 using TransformApply = bool (*)(int32_t sx, int32_t sy, int32_t cx, int32_t cy);
 
 // The drag driver: from the press at (MouseX, MouseY) until a left click

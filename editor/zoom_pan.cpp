@@ -6,7 +6,6 @@
 #include "document/anim_model.h"
 #include "editor/drag_input.h"
 #include "editor/edit_controls.h"
-#include "editor/edit_controls.h"
 #include "editor/selection.h"
 #include "editor/view_draw.h"
 #include "editor/view_state.h"

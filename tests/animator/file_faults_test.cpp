@@ -1,11 +1,9 @@
 // kinora's disk menu under every disk failure that loading or saving can
 // meet: the failure points come from a clean run of the same command, and
 // each one is run on its own. A failed load says what went wrong and
-// leaves either the animation that was open (the file could not be opened
-// or is no animation file) or an empty document, with nothing of it left
-// allocated and nothing of it left on the screen; a failed save says so
-// and leaves the old file byte for byte, the animation loaded and
-// unchanged, and no temporary file.
+// leaves the animation that was open, with its unsaved changes, exactly as
+// it was; a failed save says so and leaves the old file byte for byte, the
+// animation loaded and unchanged, and no temporary file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +11,7 @@
 
 #include "dialogs/file_chooser.h"
 #include "document/anim_format.h"
+#include "document/memory_estimate.h"
 #include "document_ui/frame_preview.h"
 #include "kinora_fixture.h"
 #include "platform/dos.h"
@@ -67,22 +66,33 @@ protected:
     ScratchDir dir_{"kq"};
 };
 
-TEST_F(KinoraFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationOrNothing) {
+TEST_F(KinoraFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationAsItWas) {
     // The file to load: three frames; the animation open before: two.
     const AnimDef next = VariedFrames(3);
-    const AnimDef open = VariedFrames(2);
     Start(next);
     ASSERT_EQ(WriteAnimFile(Work("NEXT.ANI")), AnimFileError::None);
     const int faces = Header.FaceCount, frames = Header.FrameCount, coords = Header.CoordCount;
-    // What stays when the document is emptied, and when it is kept.
-    Start(open);
+    // The work open before, never saved: frame 2 current with a point
+    // moved (undoable), a selection, a play range, a rate of its own.
+    auto open = [&] {
+        Start(VariedFrames(2));
+        MakeCurrentFrame(2);
+        CurrentCoords[1] = Coord{-7, 7};
+        Selected[4] = 1;
+        PlayStart = 2;
+        Header.Rate = 33;
+        RefreshFrameInfo();
+        DrawFramePreview(CurrentFrame);
+    };
+    open();
     const DocumentCopy before = CopyOfDocument();
+    const SessionCopy session = CopyOfSession();
+    const int preview = PixelsBelowMainWindow();
+    const std::vector<std::string> fields = {PosField->text, RateField->text, StepsField->text};
     const uint32_t keptUsed = pc::HeapUsed(), keptBlocks = pc::HeapBlocks();
-    FreeAnimation();
-    const uint32_t emptyUsed = pc::HeapUsed(), emptyBlocks = pc::HeapBlocks();
+    ASSERT_EQ(fields, (std::vector<std::string>{"2", "33", "4"}));
 
     DiskOutcome clean;
-    Start(open);
     const std::vector<FailurePoint> points = FailurePoints(CleanRunLog([&] { clean = RunMenu('l', "NEXT.ANI"); }));
     CloseWindow(MainWindow);
     ASSERT_EQ(clean.dialogs, (std::vector<ShownDialog>{kPickFile, kSureQuestion}));
@@ -93,11 +103,10 @@ TEST_F(KinoraFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationOrNothing
     int reads = 0, searches = 0, fallbacks = 0;
     for (const FailurePoint& p : points) {
         SCOPED_TRACE(p.Name());
-        Start(open);
+        open();
         p.Arm();
         const DiskOutcome out = RunMenu('l', "NEXT.ANI");
         std::vector<ShownDialog> expected;
-        bool kept = false;
         reads += p.record.op == pc::DosOp::Read;
         if (p.record.op == pc::DosOp::Search) {
             ++searches;
@@ -113,34 +122,86 @@ TEST_F(KinoraFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationOrNothing
             ++fallbacks;
             EXPECT_EQ(out.lastPath, dir_.Dos("NEXT.ANI"));
             expected = kLoadFromDirectoryAbove;
-            kept = true;
-        } else if (!ExpectedLoadFailure(p, faces, frames, coords, expected, kept)) {
+        } else if (!ExpectedLoadFailure(p, faces, frames, coords, expected)) {
             ADD_FAILURE() << "a load carried out " << p.Name();
             continue;
         }
         EXPECT_EQ(out.dialogs, expected);
-        EXPECT_EQ(out.loaded, kept);
-        if (kept) {
-            EXPECT_EQ(out.doc, before);
-            EXPECT_EQ(out.heapUsed, keptUsed);
-            EXPECT_EQ(out.heapBlocks, keptBlocks);
-        } else {
-            // Nothing of the old animation or of the file is left: not in
-            // memory, not on the screen, not in the frame fields.
-            EXPECT_EQ(out.heapUsed, emptyUsed);
-            EXPECT_EQ(out.heapBlocks, emptyBlocks);
-            EXPECT_EQ(PixelsBelowMainWindow(), 0);
-            EXPECT_EQ(PosField->text, "1");
-            EXPECT_EQ(RateField->text, "18");
-            EXPECT_EQ(StepsField->text, "8");
-            EXPECT_EQ(FrameBar->total, 1);
-        }
+        // Everything as it was: the animation with its unsaved changes,
+        // the frame, the picture and the figures, and not a byte more.
+        EXPECT_TRUE(out.loaded);
+        EXPECT_EQ(out.doc, before);
+        EXPECT_EQ(out.session, session);
+        EXPECT_EQ(out.heapUsed, keptUsed);
+        EXPECT_EQ(out.heapBlocks, keptBlocks);
+        EXPECT_EQ(PixelsBelowMainWindow(), preview);
+        EXPECT_EQ((std::vector<std::string>{PosField->text, RateField->text, StepsField->text}), fields);
         CloseWindow(MainWindow);
     }
     // Every block and tag was read on its own, and the chooser searched.
     EXPECT_EQ(reads, 5 + 6 * frames);
     EXPECT_GT(searches, 2);
     EXPECT_EQ(fallbacks, 1);
+}
+
+// A file that fails after its header (the largest counts, then no face
+// chunk) is read beside the open animation, which stays. Only when the two
+// would not fit at once is the open one released first; the failure then
+// leaves nothing loaded, in memory or on the screen.
+TEST_F(KinoraFileFaults, ALoadWithoutRoomForBothReleasesTheOpenAnimationFirst) {
+    AnimHeader header{};
+    header.Version = 1;
+    header.FrameCount = MaxFrames;
+    header.FaceCount = MaxFaces;
+    header.CoordCount = MaxCoords;
+    Bytes big = {'K', 'I', 'N', 'O', '-', 'S', 'E', 'Q'};
+    big.insert(big.end(), reinterpret_cast<const uint8_t*>(&header),
+               reinterpret_cast<const uint8_t*>(&header) + sizeof header);
+    const uint32_t estimate = LoadEstimate(MaxFrames, MaxFaces, MaxCoords);
+    // A large open animation (200 frames of 600 points): what it holds
+    // dwarfs the windows' backgrounds.
+    const AnimDef open = ShapesAnim(std::vector<Shape>(30, Shape{std::vector<Coord>(20, Coord{1, 2})}), 200);
+    Start(open);
+    const uint32_t withOpen = pc::HeapUsed();
+    FreeAnimation();
+    const uint32_t emptyUsed = pc::HeapUsed(), emptyBlocks = pc::HeapBlocks();
+    const uint32_t held = withOpen - emptyUsed;
+    ASSERT_GT(held, 400000u);
+
+    for (bool room : {true, false}) {
+        SCOPED_TRACE(room ? "room for both" : "room for one");
+        Start(open);
+        WriteHost(HostWork("BIG.ANI"), big);
+        const DocumentCopy before = CopyOfDocument();
+        ClearShownDialogs();
+        AnswerDiskDialogs(false, "BIG.ANI");
+        auto answer = OnDialogShown();
+        OnDialogShown() = [&](Window* w) {
+            // While the chooser is up its background is taken too: half of
+            // what the open animation holds is left short of the estimate.
+            if (!room && w->title == "Pick an anim-file") pc::SetHeapBudget(pc::HeapUsed() + estimate - held / 2);
+            answer(w);
+        };
+        FromNow(300).Key('l');
+        DiskMenu();
+        const DiskOutcome out = TakeDiskOutcome();
+        pc::SetHeapBudget(pc::kDefaultHeapBudget);
+        EXPECT_EQ(out.dialogs, (std::vector<ShownDialog>{kPickFile, kSureQuestion, Report(AnimFileError::NoFaceChunk)}));
+        if (room) {
+            EXPECT_TRUE(out.loaded);
+            EXPECT_EQ(out.doc, before);
+            EXPECT_EQ(out.heapUsed, withOpen);
+        } else {
+            EXPECT_FALSE(out.loaded);
+            EXPECT_EQ(out.heapUsed, emptyUsed);
+            EXPECT_EQ(out.heapBlocks, emptyBlocks);
+            EXPECT_EQ(PixelsBelowMainWindow(), 0);
+            EXPECT_EQ((std::vector<std::string>{PosField->text, RateField->text, StepsField->text}),
+                      (std::vector<std::string>{"1", "18", "8"}));
+            EXPECT_EQ(FrameBar->total, 1);
+        }
+        CloseWindow(MainWindow);
+    }
 }
 
 TEST_F(KinoraFileFaults, EveryFailedSaveKeepsTheOldFileAndTheAnimation) {

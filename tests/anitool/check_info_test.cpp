@@ -100,6 +100,22 @@ INSTANTIATE_TEST_SUITE_P(
                       // The root's first child is entry 3: entry 2 hangs
                       // from nothing, which no object tree can hold.
                       GoodCase{"not one tree", 1, [] { FaceTable[0].FirstChild = 3; },
+                               "; plexa refuses it (its objects and faces do not form one tree)"},
+                      // Entry 3 beside the root, or below face 2 (links
+                      // consistent): reached once, yet no list shows it.
+                      GoodCase{"root with a sibling", 1,
+                               [] {
+                                   FaceTable[1].NextSibling = 0;
+                                   FaceTable[0].NextSibling = 3;
+                                   FaceTable[2].Parent = 0;
+                               },
+                               "; plexa refuses it (its objects and faces do not form one tree)"},
+                      GoodCase{"face with a child", 1,
+                               [] {
+                                   FaceTable[1].NextSibling = 0;
+                                   FaceTable[1].FirstChild = 3;
+                                   FaceTable[2].Parent = 2;
+                               },
                                "; plexa refuses it (its objects and faces do not form one tree)"}),
     [](const ::testing::TestParamInfo<GoodCase>& param) { return CaseName(param.param.what); });
 

@@ -74,6 +74,14 @@ inline Doc TakeDoc() {
     return d;
 }
 
+// The tree's nodes in list order, each as "name < parent's name".
+inline std::vector<std::string> TreeListing() {
+    std::vector<std::string> nodes;
+    for (ObjectNode* n = ObjectTree; n != nullptr; n = n->Next)
+        nodes.push_back(NameText(n->Entry.Name) + " < " + (n->Parent ? NameText(n->Parent->Entry.Name) : ""));
+    return nodes;
+}
+
 // A face-table entry as the tests state it.
 struct EntryIs {
     std::string name;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dialogs/file_chooser.h"
+
 using namespace buildtest;
 using namespace plexa;
 
@@ -246,6 +248,114 @@ TEST_F(BuilderTest, RebuildNumbersSiblingsBeforeChildren) {
                             {"B", 1, 1, 0, 4, 0, 0},
                             {"b1", 0, 3, 0, 0, 1, 4},
                             {"a1", 0, 2, 0, 0, 5, 3}});
+}
+
+// The points of the face of that name, as the document holds them.
+P FacePoints(const Doc& d, const std::string& name) {
+    for (const FaceEntry& e : d.faces) {
+        if (NameText(e.Name) != name) continue;
+        P out;
+        for (int p = 0; p < e.NumCoords; ++p) {
+            const Coord& c = d.coords[size_t(e.FirstCoord - 1 + p)];
+            out.emplace_back(c.X, c.Y);
+        }
+        return out;
+    }
+    ADD_FAILURE() << "no face " << name;
+    return {};
+}
+
+// Deleting a face that stands between two faces, and an object that is not
+// its parent's first child: the other entries keep their links (renumbered)
+// and their points.
+TEST_F(BuilderTest, DeletingFromTheMiddleOfAChildChainKeepsTheRest) {
+    std::vector<Doc> docs;
+    NewAnim("W");
+    AddObject({Key(13)}, "O1");
+    AddObject({Key(13)}, "O2");                        // the root's children: O2, O1
+    AddFace({Row(2), Press(PickControl::Ok)}, "G", 3);  // under O1
+    AddFace({Key('t'), Key(13)}, "F1", 3);              // from O1's listing to the root
+    AddFace({Key(13)}, "F2", 4);
+    AddFace({Key(13)}, "F3", 5);
+    Checkpoint(docs);
+    Delete({Row(4), Press(PickControl::Ok)});  // F2, between F1 and F3
+    Checkpoint(docs);
+    Delete({Row(2), Press(PickControl::Ok)});  // O1 with G, after O2
+    Checkpoint(docs);
+    QuitAndRun();
+    ASSERT_EQ(docs.size(), 3u);
+    ExpectEntries(docs[0], {{"ROOT", 1, 0, 0, 2, 0, 0},
+                            {"O2", 1, 1, 3, 0, 0, 0},
+                            {"O1", 1, 1, 4, 7, 0, 0},
+                            {"F1", 0, 1, 5, 0, 10, 3},
+                            {"F2", 0, 1, 6, 0, 6, 4},
+                            {"F3", 0, 1, 0, 0, 1, 5},
+                            {"G", 0, 3, 0, 0, 13, 3}});
+    ExpectEntries(docs[1], {{"ROOT", 1, 0, 0, 2, 0, 0},
+                            {"O2", 1, 1, 3, 0, 0, 0},
+                            {"O1", 1, 1, 4, 6, 0, 0},
+                            {"F1", 0, 1, 5, 0, 6, 3},
+                            {"F3", 0, 1, 0, 0, 1, 5},
+                            {"G", 0, 3, 0, 0, 9, 3}});
+    ExpectEntries(docs[2], {{"ROOT", 1, 0, 0, 2, 0, 0},
+                            {"O2", 1, 1, 3, 0, 0, 0},
+                            {"F1", 0, 1, 4, 0, 6, 3},
+                            {"F3", 0, 1, 0, 0, 1, 5}});
+    EXPECT_EQ(docs[1].treeNodes, 6);
+    EXPECT_EQ(docs[2].treeNodes, 4);
+    for (const char* name : {"F1", "F3", "G"}) EXPECT_EQ(FacePoints(docs[1], name), FacePoints(docs[0], name)) << name;
+    for (const char* name : {"F1", "F3"}) EXPECT_EQ(FacePoints(docs[2], name), FacePoints(docs[0], name)) << name;
+    EXPECT_EQ(FacePoints(docs[0], "F3"), (P{{0, -40}, {38, -12}, {24, 32}, {-24, 32}, {-38, -12}}));
+}
+
+// "_NEW ANIM" over an animation being built asks first: "_No" keeps it
+// and the menu open (it can load next), "_Yes" and then an empty title
+// keeps it too; "_Yes" and a title leave only the new root.
+TEST_F(BuilderTest, NewAnimOverTheWorkAsksAndKeepsItUnlessATitleIsGiven) {
+    struct Case {
+        const char* name;
+        std::vector<Act> menu;
+        uint8_t answer;     // to "Are you sure?"
+        const char* title;  // nullptr: no title box
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"_No", {Key('n'), Key('l'), Key('c')}, 'n', nullptr, false},
+        {"_Yes, then no title", {Key('n'), Key('c')}, 'y', "", false},
+        {"_Yes and a title", {Key('n')}, 'y', "NEXT", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearShownDialogs();
+        std::vector<Doc> docs;
+        NewAnim("W");
+        AddObject({Key(13)}, "O");
+        AddFace({Key(13)}, "F", 4);
+        Checkpoint(docs);
+        Disk();
+        When("Disk operation", Steps(c.menu));
+        When("Request", Answer(c.answer));
+        if (c.title != nullptr) When("Enter text", Enter(c.title));
+        // The menu stayed open: its "_LOAD ANIM" opens the chooser.
+        if (c.answer == 'n') When("Pick an anim-file", Steps({Press(ChooserControl::Cancel)}));
+        Checkpoint(docs);
+        QuitAndRun();
+        ASSERT_EQ(docs.size(), 2u);
+        const ShownDialog question{"Request", "Are you sure?\nThis will destroy all changes!", {"_Yes", "_No"}};
+        EXPECT_EQ(std::count(ShownDialogs().begin(), ShownDialogs().end(), question), 1);
+        if (c.replaced) {
+            EXPECT_EQ(NameText(docs[1].header.Title), "NEXT");
+            ExpectEntries(docs[1], {{"ROOT", 1, 0, 0, 0, 0, 0}});
+            EXPECT_EQ(docs[1].treeNodes, 1);
+            EXPECT_EQ(int(docs[1].header.CoordCount), 0);
+        } else {
+            EXPECT_EQ(NameText(docs[1].header.Title), "W");
+            ExpectEntries(docs[1], {{"ROOT", 1, 0, 0, 2, 0, 0}, {"O", 1, 1, 3, 0, 0, 0}, {"F", 0, 1, 0, 0, 1, 4}});
+            EXPECT_EQ(Points(docs[1]), Points(docs[0]));
+            EXPECT_EQ(docs[1].treeNodes, 3);
+            EXPECT_EQ(docs[1].enabled, docs[0].enabled);
+        }
+    }
 }
 
 }  // namespace

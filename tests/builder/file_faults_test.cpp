@@ -1,11 +1,9 @@
 // plexa's disk menu under every disk failure that loading or saving can
 // meet, each failure point taken from a clean run of the same command. A
-// failed load says what went wrong and leaves either the animation that
-// was open with its tree (the file could not be opened or is no animation
-// file), or no animation, nothing of it allocated and nothing of it on the
-// screen (the old tree stays, as plexa keeps it until the next new or
-// loaded animation); a failed save says so and leaves the old file byte
-// for byte and the animation loaded and unchanged, with no temporary file.
+// failed load says what went wrong and leaves the animation that was open,
+// with its unsaved changes and its tree, exactly as it was; a failed save
+// says so and leaves the old file byte for byte and the animation loaded
+// and unchanged, with no temporary file.
 
 #include "builder_fixture.h"
 #include "document/anim_format.h"
@@ -80,18 +78,27 @@ protected:
     ScratchDir dir_{"pq"};
 };
 
-TEST_F(PlexaFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationOrNothing) {
+TEST_F(PlexaFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationAsItWas) {
     Start(kNext);
     ASSERT_EQ(WriteAnimFile(Work("NEXT.ANI")), AnimFileError::None);
     const int faces = Header.FaceCount, frames = Header.FrameCount, coords = Header.CoordCount;
-    Start(kOpen);
-    const DocumentCopy before = CopyOfDocument();
-    const int treeBefore = CountObjectNodes();
-    const uint32_t keptUsed = pc::HeapUsed(), keptBlocks = pc::HeapBlocks();
-    FreeAnimation();
-    const uint32_t emptyUsed = pc::HeapUsed(), emptyBlocks = pc::HeapBlocks();
 
-    Start(kOpen);
+    // The work open before: built, never saved, with a point moved since
+    // the last build and a selection of its own.
+    auto open = [&] {
+        Start(kOpen);
+        CurrentCoords[2] = Coord{-7, 7};
+        Selected[1] = 1;
+        DrawFramePreview(CurrentFrame);
+    };
+    open();
+    const DocumentCopy before = CopyOfDocument();
+    const SessionCopy session = CopyOfSession();
+    const std::vector<std::string> tree = TreeListing();
+    const int preview = PixelsBelowMainWindow();
+    const uint32_t keptUsed = pc::HeapUsed(), keptBlocks = pc::HeapBlocks();
+    ASSERT_GT(preview, 0);
+
     DiskOutcome clean;
     const std::vector<FailurePoint> points = FailurePoints(CleanRunLog([&] { clean = RunMenu('l', "NEXT.ANI"); }));
     ASSERT_EQ(clean.dialogs, (std::vector<ShownDialog>{kPickFile, kSureQuestion}));
@@ -102,11 +109,10 @@ TEST_F(PlexaFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationOrNothing)
     int reads = 0, fallbacks = 0;
     for (const FailurePoint& p : points) {
         SCOPED_TRACE(p.Name());
-        Start(kOpen);
+        open();
         p.Arm();
         const DiskOutcome out = RunMenu('l', "NEXT.ANI");
         std::vector<ShownDialog> expected;
-        bool kept = false;
         reads += p.record.op == pc::DosOp::Read;
         if (p.record.op == pc::DosOp::Search) {
             if (out.lastPath == clean.lastPath) {
@@ -120,25 +126,21 @@ TEST_F(PlexaFileFaults, EveryFailedLoadSaysWhyAndLeavesTheOldAnimationOrNothing)
             ++fallbacks;
             EXPECT_EQ(out.lastPath, dir_.Dos("NEXT.ANI"));
             expected = kLoadFromDirectoryAbove;
-            kept = true;
-        } else if (!ExpectedLoadFailure(p, faces, frames, coords, expected, kept)) {
+        } else if (!ExpectedLoadFailure(p, faces, frames, coords, expected)) {
             ADD_FAILURE() << "a load carried out " << p.Name();
             continue;
         }
         EXPECT_EQ(out.dialogs, expected);
-        EXPECT_EQ(out.loaded, kept);
-        EXPECT_EQ(CountObjectNodes(), treeBefore);
-        if (kept) {
-            EXPECT_EQ(out.doc, before);
-            EXPECT_EQ(out.heapUsed, keptUsed);
-            EXPECT_EQ(out.heapBlocks, keptBlocks);
-            EXPECT_EQ(NeedingButtons(), (std::vector<int>{1, 1, 1, 1, 1}));
-        } else {
-            EXPECT_EQ(out.heapUsed, emptyUsed);
-            EXPECT_EQ(out.heapBlocks, emptyBlocks);
-            EXPECT_EQ(NeedingButtons(), (std::vector<int>{0, 0, 0, 0, 0}));
-            EXPECT_EQ(PixelsBelowMainWindow(), 0);
-        }
+        // Everything as it was: the animation with its unsaved changes,
+        // the tree, the buttons, the picture, and not a byte more taken.
+        EXPECT_TRUE(out.loaded);
+        EXPECT_EQ(out.doc, before);
+        EXPECT_EQ(out.session, session);
+        EXPECT_EQ(TreeListing(), tree);
+        EXPECT_EQ(out.heapUsed, keptUsed);
+        EXPECT_EQ(out.heapBlocks, keptBlocks);
+        EXPECT_EQ(NeedingButtons(), (std::vector<int>{1, 1, 1, 1, 1}));
+        EXPECT_EQ(PixelsBelowMainWindow(), preview);
         CloseWindow(MainWindow);
     }
     EXPECT_EQ(reads, 5 + 6 * frames);

@@ -164,11 +164,27 @@ TEST_F(BuilderTest, OnlyTablesThatFormOneTreeCanBeTakenOver) {
         {"the root reached again", [] { FaceTable[2].NextSibling = 1; }, false},
         {"a link beyond the table", [] { FaceTable[2].NextSibling = 4; }, false},
         {"a negative link", [] { FaceTable[0].FirstChild = -2; }, false},
+        // Reached once each, but no list would ever show entry 3.
         {"a sibling of the root",
          [] {
-             FaceTable[0].FirstChild = 2;
              FaceTable[1].NextSibling = 0;
              FaceTable[0].NextSibling = 3;
+             FaceTable[2].Parent = 0;
+         },
+         false},
+        {"a face with a child",
+         [] {
+             FaceTable[1].NextSibling = 0;
+             FaceTable[1].FirstChild = 3;
+             FaceTable[2].Parent = 2;
+         },
+         false},
+        {"an object with a child",
+         [] {
+             FaceTable[1].IsObject = 1;
+             FaceTable[1].NextSibling = 0;
+             FaceTable[1].FirstChild = 3;
+             FaceTable[2].Parent = 2;
          },
          true},
     };

@@ -8,6 +8,8 @@
 
 #include "dialogs/property_dialogs.h"
 #include "document_ui/anim_file.h"
+#include "document/memory_estimate.h"
+#include "document_ui/frame_preview.h"
 #include "platform/dos.h"
 
 using namespace buildtest;
@@ -113,36 +115,67 @@ TEST_F(ShellTest, AWholeRunBuildsSavesShowsAndQuits) {
     EXPECT_EQ(int(loaded.header.SaveYear), 2026);
 }
 
-TEST_F(ShellTest, AFileOfSeveralFramesIsRefused) {
+// The names, links and points of the document and the tree's nodes with
+// their parents, to compare before and after a command that must keep them.
+struct Work {
+    Doc doc;
+    std::vector<std::string> tree;  // "name < parent" in list order
+
+    static Work Take() { return Work{TakeDoc(), TreeListing()}; }
+};
+void ExpectSameWork(const Work& now, const Work& before) {
+    EXPECT_EQ(now.doc.loaded, before.doc.loaded);
+    EXPECT_EQ(NameText(now.doc.header.Title), NameText(before.doc.header.Title));
+    EXPECT_EQ(int(now.doc.header.FrameCount), int(before.doc.header.FrameCount));
+    ASSERT_EQ(now.doc.faces.size(), before.doc.faces.size());
+    EXPECT_EQ(std::memcmp(now.doc.faces.data(), before.doc.faces.data(), now.doc.faces.size() * sizeof(FaceEntry)), 0);
+    EXPECT_EQ(Points(now.doc), Points(before.doc));
+    EXPECT_EQ(now.doc.selected, before.doc.selected);
+    EXPECT_EQ(now.doc.enabled, before.doc.enabled);
+    EXPECT_EQ(now.doc.previewBelow, before.doc.previewBelow);
+    EXPECT_EQ(now.tree, before.tree);
+}
+
+// A file of several frames is refused before it replaces anything: the
+// animation being built, never saved, stays with its tree, its buttons and
+// its picture.
+TEST_F(ShellTest, AFileOfSeveralFramesIsRefusedAndTheWorkStays) {
     LoadTestAnimation(ShapesAnim(OneTriangle(), 2));
     SaveAs("TWO.ANI");
-    std::vector<Doc> docs;
+    std::vector<Work> work;
+    auto checkpoint = [&] {
+        Hot('i');
+        When("Information", [&work](Window*) {
+            work.push_back(Work::Take());
+            FromNow(100).Key(13);
+        });
+    };
     NewAnim("W");
     AddFace({Key(13)}, "TRI", 3);
-    Checkpoint(docs);
+    checkpoint();
     Load("TWO.ANI");
     When("Request", Answer(13));  // "Sure?": an animation is loaded
-    When("Information", [&docs](Window*) {
-        docs.push_back(TakeDoc());  // the file is loaded while the refusal shows
+    When("Information", [&work](Window*) {
+        work.push_back(Work::Take());  // while the refusal shows
         FromNow(100).Key(13);
     });
-    Checkpoint(docs);
+    checkpoint();
     QuitAndRun();
-    ASSERT_EQ(docs.size(), 3u);
-    EXPECT_GT(docs[0].previewBelow, 0);
-    EXPECT_EQ(int(docs[1].header.FrameCount), 2);
-    EXPECT_FALSE(docs[2].loaded);
-    EXPECT_EQ(docs[2].enabled, (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(docs[2].previewBelow, 0);
-    EXPECT_EQ(docs[2].treeNodes, 2);  // the old tree waits for the next new animation
+    ASSERT_EQ(work.size(), 3u);
+    EXPECT_GT(work[0].doc.previewBelow, 0);
+    EXPECT_EQ(work[0].tree, (std::vector<std::string>{"ROOT < ", "TRI < ROOT"}));
+    work[1].doc.previewBelow = work[0].doc.previewBelow;  // under the box
+    ExpectSameWork(work[1], work[0]);
+    ExpectSameWork(work[2], work[0]);
     const ShownDialog refusal{"Information",
                               "ERROR: More than one frame in animation!\nPlexa only accepts single framed animations!",
                               {"_Continue"}};
     EXPECT_EQ(std::count(ShownDialogs().begin(), ShownDialogs().end(), refusal), 1);
 }
 
-// A tree plexa cannot hold (an entry left out, or reached twice) is refused
-// and released; kinora, which has no tree, still loads the file.
+// A tree plexa cannot hold (an entry left out or reached twice, a sibling
+// of the root, a face with children) is refused and the open animation
+// and its tree stay; kinora, which has no tree, still loads the file.
 TEST_F(ShellTest, AFileWhoseEntriesAreNotOneTreeIsRefused) {
     struct Case {
         const char* name;
@@ -153,66 +186,169 @@ TEST_F(ShellTest, AFileWhoseEntriesAreNotOneTreeIsRefused) {
     const Case cases[] = {
         {"an entry left out", "ORPHAN.ANI", [] { FaceTable[1].NextSibling = 0; }, false},
         {"an entry reached twice", "TWICE.ANI", [] { FaceTable[1].FirstChild = 3; }, true},
+        {"a sibling of the root", "BESIDE.ANI",
+         [] {
+             FaceTable[1].NextSibling = 0;
+             FaceTable[0].NextSibling = 3;
+             FaceTable[2].Parent = 0;
+         },
+         false},
+        {"a face with a child", "BELOW.ANI",
+         [] {
+             FaceTable[1].NextSibling = 0;
+             FaceTable[1].FirstChild = 3;
+             FaceTable[2].Parent = 2;
+         },
+         false},
     };
+    const ShownDialog sure{"Request", "Sure?\nAll changes will be lost!", {"_Yes", "_No"}};
+    const ShownDialog warning{"Information", "WARNING:\nParent/Child relations are mixed up!", {"_Continue"}};
+    const ShownDialog refusal{"Information",
+                              "ERROR: Objects and faces do not form one tree!\n"
+                              "Plexa only accepts animations whose\n"
+                              "entries all hang from the root once!",
+                              {"_Continue"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoadTestAnimation(ShapesAnim({Shape{{{0, 0}, {9, 0}, {0, 9}}}, Shape{{{0, 0}, {-9, 0}, {0, -9}}}}));
         c.damage();
         SaveAs(c.file);
-        ClearShownDialogs();
+        // The work open when the file is picked: a tree with an object.
+        BuildTreeByHand({{"BODY", true, -1}, {"HEAD", false, 0, 5}, {"ARM", false, -1, 3}});
         OpenMainWindow();
+        DrawFramePreview(CurrentFrame);
+        const Work before = Work::Take();
+        ClearShownDialogs();
         When("Pick an anim-file", Enter(c.file));
+        When("Request", Answer(13));
         if (c.warned) When("Information", Answer(13));
         When("Information", Answer(13));
         bool done = false;
         LoadBuilderAnimation(done);
         EXPECT_TRUE(done);
-        EXPECT_FALSE(AnimLoaded);
-        EXPECT_EQ(ShownDialogs().size(), c.warned ? 3u : 2u);
-        EXPECT_EQ(ShownDialogs().back(), (ShownDialog{"Information",
-                                                      "ERROR: Objects and faces do not form one tree!\n"
-                                                      "Plexa only accepts animations whose\n"
-                                                      "entries all hang from the root once!",
-                                                      {"_Continue"}}));
+        ExpectSameWork(Work::Take(), before);
+        std::vector<ShownDialog> expected = {{"Pick an anim-file", "", {" _OK ", " _CANCEL "}}, sure};
+        if (c.warned) expected.push_back(warning);
+        expected.push_back(refusal);
+        EXPECT_EQ(ShownDialogs(), expected);
 
+        When("Request", Answer(13));
         if (c.warned) When("Information", Answer(13));
         bool kdone = false, kchanged = false;
         LoadAnimation(MainWindow, Dos(c.file), kdone, kchanged);
         EXPECT_TRUE(kdone);
         EXPECT_TRUE(AnimLoaded);
         FreeAnimation();
+        FreeObjectTree();
         CloseWindow(MainWindow);
         EXPECT_EQ(Unused(), 0u);
+        ExpectAllInputUsed();
     }
 }
 
-// A load that fails after releasing the animation leaves the menu open;
-// closing it with "_CANCEL" must not leave the released picture on the
-// screen.
-TEST_F(ShellTest, CancellingTheMenuAfterAFailedLoadClearsThePreview) {
+// A file that fails after its header (here: the largest counts, and then
+// no face chunk) leaves the work as it was, when there is room to read it
+// beside the open animation. Only when the two do not fit at once is the
+// open one released first; the failure then leaves nothing loaded, and
+// closing the menu with "_CANCEL" leaves no picture of it on the screen.
+TEST_F(ShellTest, AFailedLoadKeepsTheWorkUnlessItHadToMakeRoom) {
+    AnimHeader header{};
+    header.Version = 1;
+    header.FrameCount = MaxFrames;
+    header.FaceCount = MaxFaces;
+    header.CoordCount = MaxCoords;
     {
-        std::ofstream bad(dir_.Host("BAD.ANI"), std::ios::binary);
-        AnimHeader header{};
-        header.Version = 2;
-        bad.write("KINO-SEQ", 8);
-        bad.write(reinterpret_cast<const char*>(&header), sizeof header);
+        std::ofstream big(dir_.Host("BIG.ANI"), std::ios::binary);
+        big.write("KINO-SEQ", 8);
+        big.write(reinterpret_cast<const char*>(&header), sizeof header);
     }
+    const uint32_t estimate = LoadEstimate(MaxFrames, MaxFaces, MaxCoords);
+    for (bool room : {true, false}) {
+        SCOPED_TRACE(room ? "room for both" : "room for one");
+        if (!room) {  // a new run of plexa
+            StartFresh();
+            OpenEditingScreen();
+            Install();
+            t_ = 300;
+            ASSERT_EQ(pc::DosChangeDir(dir_.Dos()), 0);
+        }
+        std::vector<Work> work;
+        auto checkpoint = [&] {
+            Hot('i');
+            When("Information", [&work](Window*) {
+                work.push_back(Work::Take());
+                FromNow(100).Key(13);
+            });
+        };
+        NewAnim("W");
+        AddFace({Key(13)}, "TRI", 3);
+        checkpoint();
+        Disk();
+        When("Disk operation", [room, estimate](Window* w) {
+            // The menu's own background is taken; what the open animation
+            // holds stays taken until the file is read: one byte short.
+            if (!room) pc::SetHeapBudget(pc::HeapUsed() + estimate - 1);
+            Play(w, {Key('l'), Key('c')});
+        });
+        When("Pick an anim-file", Enter("BIG.ANI"));
+        When("Request", Answer(13));
+        When("Information", Answer(13));  // Face chunk expected
+        checkpoint();
+        QuitAndRun();
+        pc::SetHeapBudget(pc::kDefaultHeapBudget);
+        ASSERT_EQ(work.size(), 2u);
+        EXPECT_GT(work[0].doc.previewBelow, 0);
+        if (room) {
+            ExpectSameWork(work[1], work[0]);
+        } else {
+            EXPECT_FALSE(work[1].doc.loaded);
+            EXPECT_EQ(work[1].doc.previewBelow, 0);
+            EXPECT_EQ(work[1].doc.enabled, (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0, 0}));
+            // The tree stays, without effect, until a new animation.
+            EXPECT_EQ(work[1].tree, work[0].tree);
+        }
+        const ShownDialog failed{"Information", "DOS-ERROR\nFile has wrong format!\nFace chunk expected.",
+                                 {"_Continue"}};
+        EXPECT_EQ(std::count(ShownDialogs().begin(), ShownDialogs().end(), failed), 1);
+    }
+}
+
+// A one-frame file whose Parent fields disagree with its child links (the
+// loader warns and keeps them): plexa's tree follows the child links, so a
+// face added beside a face lands in that face's real parent, and after the
+// rebuild every Parent names the entry whose child chain holds it.
+TEST_F(ShellTest, AfterLoadingMixedUpParentsTheChildLinksDecide) {
+    AnimDef def;
+    def.faces = {FaceDef{0, 1, 1, true}, FaceDef{3}, FaceDef{3}};
+    def.places = {EntryPlace{1, "A"}, EntryPlace{2, "F"}, EntryPlace{1, "G"}};
+    LoadTestAnimation(def);
+    FaceTable[2].Parent = 1;  // F hangs below A, but names the root
+    SaveAs("MIX.ANI");
     std::vector<Doc> docs;
-    NewAnim("W");
-    AddFace({Key(13)}, "TRI", 3);
+    Load("MIX.ANI");
+    When("Information", Answer(13));  // the warning
     Checkpoint(docs);
-    Disk();
-    When("Disk operation", [](Window* w) { Play(w, {Key('l'), Key('c')}); });
-    When("Pick an anim-file", Enter("BAD.ANI"));
-    When("Request", Answer(13));
-    When("Information", Answer(13));  // VERSION-ERROR
+    AddFace({Double(1), Double(1)}, "NEW", 3);  // into A, then F: beside F
     Checkpoint(docs);
     QuitAndRun();
     ASSERT_EQ(docs.size(), 2u);
-    EXPECT_GT(docs[0].previewBelow, 0);
-    EXPECT_FALSE(docs[1].loaded);
-    EXPECT_EQ(docs[1].previewBelow, 0);
-    EXPECT_EQ(docs[1].enabled, (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(ShownDialogs()[2], (ShownDialog{"Information", "WARNING:\nParent/Child relations are mixed up!",
+                                             {"_Continue"}}));
+    // Rebuilt from the tree: F's Parent is A already.
+    ExpectEntries(docs[0], {{"ROOT", 1, 0, 0, 2, 0, 0},
+                            {"A", 1, 1, 3, 4, 0, 0},
+                            {"G", 0, 1, 0, 0, 4, 3},
+                            {"F", 0, 2, 0, 0, 1, 3}});
+    ExpectEntries(docs[1], {{"ROOT", 1, 0, 0, 2, 0, 0},
+                            {"A", 1, 1, 3, 4, 0, 0},
+                            {"G", 0, 1, 0, 0, 7, 3},
+                            {"F", 0, 2, 5, 0, 4, 3},
+                            {"NEW", 0, 2, 0, 0, 1, 3}});
+    for (const Doc& d : docs) {
+        for (size_t i = 0; i < d.faces.size(); ++i)
+            for (int c = d.faces[i].FirstChild; c != 0; c = d.faces[size_t(c - 1)].NextSibling)
+                EXPECT_EQ(int(d.faces[size_t(c - 1)].Parent), int(i + 1)) << "entry " << c;
+    }
 }
 
 // An animation beyond 200 entries or 600 points could be saved but never

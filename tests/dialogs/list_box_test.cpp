@@ -334,16 +334,18 @@ TEST_F(ListBoxTest, HighlightRedrawLeavesOtherRowsAlone) {
 }
 
 // The pop-up list opens over its anchor and gives back the picked text, or
-// the current text when the user backs out.
+// the current text when the user backs out, and says whether a row was
+// chosen: the current text may be chosen too.
 TEST_F(ListBoxTest, PopupListPicksOrBacksOut) {
     struct Case {
         const char* name;
         std::function<void(Window*, ListBox*)> script;
         std::string expected;
+        bool chosen;
     };
     const Case cases[] = {
-        {"Esc", [](Window*, ListBox*) { FromNow(50).Key(27); }, "Item 03"},
-        {"press outside", [](Window*, ListBox*) { FromNow(50).Click(10, 300); }, "Item 03"},
+        {"Esc", [](Window*, ListBox*) { FromNow(50).Key(27); }, "Item 03", false},
+        {"press outside", [](Window*, ListBox*) { FromNow(50).Click(10, 300); }, "Item 03", false},
         {"double press on row 2",
          [](Window* p, ListBox* b) {
              pc::Script& s = FromNow(50);
@@ -351,14 +353,22 @@ TEST_F(ListBoxTest, PopupListPicksOrBacksOut) {
              s.After(100);
              ClickControl(s, p, b->rows[1], 20, 5);
          },
-         "Item 04"},
+         "Item 04", true},
+        {"double press on the current row",
+         [](Window* p, ListBox* b) {
+             pc::Script& s = FromNow(50);
+             ClickControl(s, p, b->rows[0], 20, 5);
+             s.After(100);
+             ClickControl(s, p, b->rows[0], 20, 5);
+         },
+         "Item 03", true},
         {"select, then Esc",
          [](Window* p, ListBox* b) {
              pc::Script& s = FromNow(50);
              ClickControl(s, p, b->rows[4], 20, 5);
              s.After(100).Key(27);
          },
-         "Item 03"},
+         "Item 03", false},
         // Opened at items 3-8; two steps up show items 1-6.
         {"up arrow scrolls, then double press on row 2",
          [](Window* p, ListBox* b) {
@@ -371,7 +381,7 @@ TEST_F(ListBoxTest, PopupListPicksOrBacksOut) {
              s.After(100);
              ClickControl(s, p, b->rows[1], 20, 5);
          },
-         "Item 02"},
+         "Item 02", true},
     };
     items_ = MakeItems(8);
     OpenWindow(window_, 100, 50, 250, 150, 0, "Parent");
@@ -391,7 +401,7 @@ TEST_F(ListBoxTest, PopupListPicksOrBacksOut) {
             c.script(popup, box);
         };
         std::string result = "unset";
-        PopupList(result, window_, anchor, "Item 03");
+        EXPECT_EQ(PopupList(result, window_, anchor, "Item 03"), c.chosen);
         EXPECT_EQ(result, c.expected);
         EXPECT_EQ(Gui->topWindow, window_);
         ExpectAllInputUsed();

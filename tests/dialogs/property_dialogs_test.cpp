@@ -2,6 +2,8 @@
 // write back on confirming, and what cancelling keeps.
 #include "dialogs/property_dialogs.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "dialog_fixture.h"
@@ -87,9 +89,8 @@ TEST_F(PropertyDialogTest, ViewRootShowsTheCountsAndWritesOnlyWhenConfirmed) {
             {RootControl::Name, "ROOT", 0, 1},   {RootControl::Title, "TREE", 0, 1},
             {RootControl::Faces, "3", 3, 0},     {RootControl::Coords, "3", 3, 0},
             {RootControl::Frames, "2", 2, 0},
-            // 60000 steps: summed beyond 16 bits; drawing cuts the text
-            // to the field's four characters.
-            {RootControl::Steps, "6000", 60000, 0},
+            // 60000 steps: summed beyond 16 bits, shown whole.
+            {RootControl::Steps, "60000", 60000, 0},
         };
         for (const auto& f : shown) {
             Control* c = NamedControl(w, f.name);
@@ -100,7 +101,6 @@ TEST_F(PropertyDialogTest, ViewRootShowsTheCountsAndWritesOnlyWhenConfirmed) {
             EXPECT_EQ(c->enabled, f.enabled) << int(f.name);
         }
         EXPECT_EQ(NamedControl(w, RootControl::Name)->width, 162);
-        EXPECT_EQ(NamedControl(w, RootControl::Steps)->maxLength, 4);
         pc::SaveScreenPng(OutputPath("view_root.png"));
         Play(w, {Key(27)});
     });
@@ -127,6 +127,31 @@ TEST_F(PropertyDialogTest, ViewRootShowsTheCountsAndWritesOnlyWhenConfirmed) {
         ViewRoot();
         EXPECT_EQ(NameText(FaceTable[0].Name), c.written ? "BODY" : "ROOT");
         EXPECT_EQ(NameText(Header.Title), c.written ? "RUNNING MAN" : "TREE");
+        ExpectAllInputUsed();
+    }
+}
+
+// The sum of the steps is shown with all its digits, the largest sums of
+// 500 frames included, inside the window's frame.
+TEST_F(PropertyDialogTest, ViewRootShowsEveryDigitOfTheStepsSum) {
+    struct Case {
+        int frames;
+        int16_t steps;
+        const char* shown;
+    };
+    for (const Case& c : {Case{500, 32767, "16383500"}, Case{500, -32768, "-16384000"}, Case{1, 8, "8"}}) {
+        SCOPED_TRACE(c.shown);
+        BuildTree(kTree, c.frames);
+        for (FrameNode* node = FirstFrame; node != nullptr; node = node->Next) node->Steps = c.steps;
+        When("View root", [&](Window* w) {
+            const Control* steps = NamedControl(w, RootControl::Steps);
+            EXPECT_EQ(steps->text, c.shown);
+            const Control* frame = NamedControl(w, RootControl::Frame);
+            EXPECT_LE(steps->x + steps->width, frame->x + frame->width);
+            if (c.steps < 0) pc::SaveScreenPng(OutputPath("view_root_steps.png"));
+            Play(w, {Key(27)});
+        });
+        ViewRoot();
         ExpectAllInputUsed();
     }
 }
@@ -192,6 +217,18 @@ TEST_F(PropertyDialogTest, ViewFaceWritesBackWhenConfirmedOrAColourIsPicked) {
         {"a picked editor colour makes the close button write back", 1,
          {Field(FaceControl::Name, "HEAD"), Press(FaceControl::Drop), Press(-2)}, pickSecondRow,
          {"HEAD", 1, 6, 1, 0}, true},
+        {"picking the colour already shown is a pick too", 1,
+         {Field(FaceControl::Name, "HEAD"), Press(FaceControl::Drop), Press(-2)},
+         [](Window* popup) {
+             ListBox* box = static_cast<ListBox*>(popup->firstControl->userData);
+             ASSERT_EQ(box->highlight, 0);
+             ASSERT_EQ(ListSelection(box), "BLUE");
+             pc::Script& s = FromNow(100);
+             ClickControl(s, popup, box->rows[0], 20, 5);
+             s.After(100);
+             ClickControl(s, popup, box->rows[0], 20, 5);
+         },
+         {"HEAD", 1, 1, 1, 0}, true},
         {"leaving the colour list without a choice is no change", 1,
          {Field(FaceControl::Name, "HEAD"), Press(FaceControl::Drop), Press(-2)}, escape, {"F1", 1, 1, 1, 0}, false},
         {"an editor colour beyond the names stays on _OK", 20, {Press(FaceControl::Ok)}, nullptr,
@@ -239,6 +276,42 @@ TEST_F(PropertyDialogTest, ViewFaceWritesBackWhenConfirmedOrAColourIsPicked) {
         uint8_t after[3];
         Dac5(after);
         EXPECT_EQ(std::memcmp(before, after, 3), 0) << "colour 5 restored";
+        ExpectAllInputUsed();
+    }
+}
+
+// Every depth is shown whole and read back as it was: confirming after a
+// press into the field (which re-reads its text) keeps the depth, and a
+// depth typed there is stored.
+TEST_F(PropertyDialogTest, TheDepthFieldHoldsEverySixteenBitDepth) {
+    struct Case {
+        const char* name;
+        int16_t z;
+        std::vector<Step> steps;
+        int16_t after;
+    };
+    const Case cases[] = {
+        {"-32768, a press into the field, _OK", -32768, {Press(FaceControl::Z), Press(FaceControl::Ok)}, -32768},
+        {"1234, a press into the field, _OK", 1234, {Press(FaceControl::Z), Press(FaceControl::Ok)}, 1234},
+        {"32767 kept on _OK", 32767, {Press(FaceControl::Ok)}, 32767},
+        {"12345 typed", 0, {Field(FaceControl::Z, "12345"), Press(FaceControl::Ok)}, 12345},
+        {"65535 typed: the low 16 bits", 0, {Field(FaceControl::Z, "65535"), Press(FaceControl::Ok)}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrentFrame->Instances[2].Z = c.z;
+        When("View Face", [&](Window* w) {
+            const Control* depth = NamedControl(w, FaceControl::Z);
+            EXPECT_EQ(depth->text, std::to_string(c.z));
+            const Control* frame = NamedControl(w, FaceControl::Frame);
+            EXPECT_LE(depth->x + depth->width, frame->x + frame->width);
+            if (c.z == -32768) pc::SaveScreenPng(OutputPath("view_face_depth.png"));
+            Play(w, c.steps);
+        });
+        bool confirmed = false;
+        ViewFace(3, confirmed);
+        EXPECT_TRUE(confirmed);
+        EXPECT_EQ(int(CurrentFrame->Instances[2].Z), int(c.after));
         ExpectAllInputUsed();
     }
 }
@@ -302,13 +375,13 @@ TEST_F(PropertyDialogTest, ChangePaletteKeepsOnOkAndRestoresTheWholePaletteOther
         SCOPED_TRACE(c.name);
         DefaultPalette(Header.Palette);
         Header.Palette[40][0] = 10;
-        Header.Palette[40][1] = 62;  // beyond the sliders' 59
+        Header.Palette[40][1] = 62;
         Header.Palette[40][2] = 30;
         uint8_t original[256][3];
         std::memcpy(original, Header.Palette, sizeof original);
         When("Change palette", [&](Window* w) {
             EXPECT_EQ(w->x, 35);
-            EXPECT_EQ(NamedControl(w, PaletteControl::Green)->position, 59);
+            EXPECT_EQ(NamedControl(w, PaletteControl::Green)->position, 62);
             EXPECT_EQ(NamedControl(w, PaletteControl::Red)->vertical, 0);
             // Anything else changed meanwhile goes back as well.
             Header.Palette[200][2] = 1;
@@ -321,9 +394,9 @@ TEST_F(PropertyDialogTest, ChangePaletteKeepsOnOkAndRestoresTheWholePaletteOther
         uint8_t rgb[3];
         Dac5(rgb);
         if (c.kept) {
-            // All three components taken from the sliders: green is 59.
+            // Red alone moved, a page up.
             EXPECT_EQ(Header.Palette[40][0], 14);
-            EXPECT_EQ(Header.Palette[40][1], 59);
+            EXPECT_EQ(Header.Palette[40][1], 62);
             EXPECT_EQ(Header.Palette[40][2], 30);
             EXPECT_EQ(Header.Palette[200][2], 1);
         } else {
@@ -331,6 +404,65 @@ TEST_F(PropertyDialogTest, ChangePaletteKeepsOnOkAndRestoresTheWholePaletteOther
         }
         EXPECT_EQ(rgb[0], Header.Palette[40][0]);
         EXPECT_EQ(rgb[1], Header.Palette[40][1]);
+        ExpectAllInputUsed();
+    }
+}
+
+// Each slider reaches every level 0 to 63, by a click beside its thumb
+// (a page, 4) or by dragging it to an end, and changes its own component
+// alone: the default colours that hold 63 can be set back, and moving red
+// of white leaves green and blue at 63.
+TEST_F(PropertyDialogTest, EverySliderReachesEveryLevelAndMovesItsOwnComponentOnly) {
+    enum Gesture { ClickLeft, ClickRight, DragLeft, DragRight };
+    struct Move {
+        PaletteControl bar;
+        Gesture gesture;
+    };
+    struct Case {
+        const char* name;
+        std::array<uint8_t, 3> from;
+        std::vector<Move> moves;
+        std::array<uint8_t, 3> to;
+    };
+    const Case cases[] = {
+        {"white: red a page down", {63, 63, 63}, {{PaletteControl::Red, ClickLeft}}, {59, 63, 63}},
+        {"a page up reaches 63", {59, 0, 0}, {{PaletteControl::Red, ClickRight}}, {63, 0, 0}},
+        {"a page up stops at 63", {10, 61, 10}, {{PaletteControl::Green, ClickRight}}, {10, 63, 10}},
+        {"dragged to the ends: 63 and 0", {10, 10, 10},
+         {{PaletteControl::Green, DragRight}, {PaletteControl::Blue, DragLeft}}, {10, 63, 0}},
+        // A file may hold a level no slider shows; it stays as it is.
+        {"a level above 63 stays", {200, 20, 20}, {{PaletteControl::Blue, ClickRight}}, {200, 20, 24}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DefaultPalette(Header.Palette);
+        for (int k = 0; k < 3; ++k) Header.Palette[9][k] = c.from[k];
+        When("Change palette", [&](Window* w) {
+            for (int k = 0; k < 3; ++k) {
+                Control* bar = FindControl(w, static_cast<int16_t>(int(PaletteControl::Red) + k));
+                EXPECT_EQ(bar->position, std::min<int>(c.from[k], 63)) << k;
+            }
+            pc::Script& s = FromNow(100);
+            for (const Move& m : c.moves) {
+                // Where the thumb stands now (each bar is moved once).
+                const Control* bar = NamedControl(w, m.bar);
+                const int thumbX = w->x + bar->x + bar->thumbOffset + 3 + bar->thumbLength / 2;
+                const int y = w->y + bar->y + 7;
+                switch (m.gesture) {
+                case ClickLeft: ClickControl(s, w, bar, 1, 7); break;
+                case ClickRight: ClickControl(s, w, bar, bar->thumbOffset + bar->thumbLength + 4, 7); break;
+                case DragLeft:
+                case DragRight:
+                    s.Move(int16_t(thumbX), int16_t(y)).After(50).Press(0).After(50);
+                    s.Move(int16_t(m.gesture == DragLeft ? 0 : thumbX + 300), int16_t(y)).After(50).Release(0);
+                    break;
+                }
+                s.After(300);
+            }
+            ClickControl(s, w, NamedControl(w, PaletteControl::Ok));
+        });
+        ChangePalette(9);
+        EXPECT_EQ((std::array<uint8_t, 3>{Header.Palette[9][0], Header.Palette[9][1], Header.Palette[9][2]}), c.to);
         ExpectAllInputUsed();
     }
 }

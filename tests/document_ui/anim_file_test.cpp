@@ -84,6 +84,18 @@ protected:
     std::vector<uint8_t> answers_;
     size_t nextAnswer_ = 0;
 
+    // Unsaved changes of the open animation: frame 2 current with a point
+    // moved (undoable), one point selected, a play range of its own.
+    static void MakeEdits() {
+        CurrentFrame = FirstFrame->Next;
+        CurrentFrameNo = 2;
+        SnapshotFrame();
+        CurrentCoords[1] = Coord{-7, 7};
+        Selected[2] = 1;
+        PlayStart = 2;
+        SetNameText(FaceTable[1].Name, "EDITED");
+    }
+
     // Short, so the chooser's 24-character directory field holds it whole.
     ScratchDir dir_{"kf"};
 };
@@ -313,35 +325,144 @@ TEST_F(AnimFileTest, QuestionsAndEarlyErrorsKeepTheOpenAnimation) {
                                                         kSure, kSure}));
 }
 
-TEST_F(AnimFileTest, FailuresAfterTheQuestionReportOverTheScreenAndEmptyTheDocument) {
-    Bytes bad = ThreeFrameFile();
-    bad[kHeader] = 2;  // version 2
-    WriteHost(Host("V2.ANI"), bad);
-    OpenEditingScreen();
-    LoadTestAnimation(ShapesAnim(OneTriangle()));
-    Answer({'y', 13});
-    bool done = false, changed = false;
-    LoadAnimation(nullptr, Dos("V2.ANI"), done, changed);
-    EXPECT_EQ(ShownDialogs(), (std::vector<ShownDialog>{kSure, Report("VERSION-ERROR\nVersion not supported!")}));
-    EXPECT_FALSE(AnimLoaded);
-    EXPECT_FALSE(done);
-    EXPECT_EQ(int(Header.Version), 2);  // the header as read stays
-    EXPECT_EQ(pc::HeapUsed(), 0u);
-    EXPECT_EQ(pc::DosOpenFileCount(), 0);
+// A file that fails after "_Yes" (its header, or anything after it) is
+// reported over the screen; the open animation, its unsaved changes and
+// its header stay exactly as they were, and the file takes nothing.
+TEST_F(AnimFileTest, FailuresAfterTheQuestionReportOverTheScreenAndKeepTheOpenAnimation) {
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"version 2", [](Bytes& b) { b[kHeader] = 2; }, "VERSION-ERROR\nVersion not supported!"},
+        {"no third INSTANCE", [](Bytes& b) { b[kInstances + 2 * (8 + 3 * F)] = 'i'; },
+         "DOS-ERROR\nFile has wrong format!\nInstance chunk expected."},
+        {"cut in the last points", [](Bytes& b) { b.resize(kEnd - 2); }, "DOS-ERROR\nFile format error!\nEnd not reached!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bad = ThreeFrameFile();
+        c.damage(bad);
+        WriteHost(Host("BAD.ANI"), bad);
+        OpenEditingScreen();
+        LoadTestAnimation(ShapesAnim(OneTriangle(), 2));
+        MakeEdits();
+        const DocumentCopy before = CopyOfDocument();
+        const SessionCopy session = CopyOfSession();
+        const AnimHeader header = Header;
+        const uint32_t used = pc::HeapUsed(), blocks = pc::HeapBlocks();
+        ClearShownDialogs();
+        Answer({'y', 13});
+        bool done = false, changed = false;
+        LoadAnimation(nullptr, Dos("BAD.ANI"), done, changed);
+        EXPECT_EQ(ShownDialogs(), (std::vector<ShownDialog>{kSure, Report(c.message)}));
+        EXPECT_TRUE(AnimLoaded);
+        EXPECT_FALSE(done);
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(CopyOfDocument(), before);
+        EXPECT_EQ(CopyOfSession(), session);
+        EXPECT_EQ(std::memcmp(&Header, &header, sizeof header), 0);
+        EXPECT_EQ(pc::HeapUsed(), used);
+        EXPECT_EQ(pc::HeapBlocks(), blocks);
+        EXPECT_EQ(pc::DosOpenFileCount(), 0);
+        FreeAnimation();
+        CloseScreen();
+    }
 }
 
-TEST_F(AnimFileTest, MixedUpLinksAreReportedAfterTheLoadAndKept) {
-    Bytes bytes = ThreeFrameFile();
-    Put16(bytes, kFace + 26 + 14, 3);  // entry 2's parent is entry 3
-    WriteHost(Host("MIXED.ANI"), bytes);
+// The open animation makes room for the file only when both would not fit
+// at once: with free memory one byte short of the file's estimate it is
+// released before the rest is read (a failure then leaves the document
+// empty, with the header as read); with exactly the estimate free it stays.
+TEST_F(AnimFileTest, TheOpenAnimationIsReleasedFirstOnlyWhenBothWouldNotFit) {
+    const Bytes good = ThreeFrameFile();
+    Bytes bad = good;
+    bad.resize(kEnd - 2);
+    const uint32_t estimate = 26 * F + 3 * N * F + 4 * N * C + 18 * N + 10000;
+    struct Case {
+        const char* name;
+        const Bytes& file;
+        int32_t spare;  // free memory beyond the estimate when the file is read
+        bool done, keptOpen;
+    };
+    const Case cases[] = {
+        {"fits beside, good", good, 0, true, false},
+        {"fits beside, damaged", bad, 0, false, true},
+        {"one byte short, good", good, -1, true, false},
+        {"one byte short, damaged", bad, -1, false, false},
+    };
     OpenEditingScreen();
-    Answer({13});
-    bool done = false, changed = false;
-    LoadAnimation(nullptr, Dos("MIXED.ANI"), done, changed);
-    EXPECT_EQ(ShownDialogs(), (std::vector<ShownDialog>{Report("WARNING:\nParent/Child relations are mixed up!")}));
-    EXPECT_TRUE(AnimLoaded);
-    EXPECT_TRUE(done);
-    EXPECT_EQ(int(FaceTable[1].Parent), 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteHost(Host("NEXT.ANI"), c.file);
+        LoadTestAnimation(ShapesAnim(OneTriangle(), 2));
+        const DocumentCopy before = CopyOfDocument();
+        // The budget is set while the question is up, whose background is
+        // given back before the file is read.
+        const uint32_t budget = uint32_t(int64_t(pc::HeapUsed()) + estimate + c.spare);
+        ClearShownDialogs();
+        OnDialogShown() = [budget](Window* w) {
+            if (w->title == "Request") pc::SetHeapBudget(budget);
+            FromNow(50).Key(w->title == "Request" ? 'y' : 13);
+        };
+        bool done = false, changed = false;
+        LoadAnimation(nullptr, Dos("NEXT.ANI"), done, changed);
+        pc::SetHeapBudget(pc::kDefaultHeapBudget);
+        EXPECT_EQ(done, c.done);
+        EXPECT_EQ(AnimLoaded, c.done || c.keptOpen);
+        if (c.done) {
+            EXPECT_EQ(int(Header.FrameCount), N);
+        }
+        if (c.keptOpen) {
+            EXPECT_EQ(CopyOfDocument(), before);
+        }
+        if (!AnimLoaded) {
+            EXPECT_EQ(int(Header.FrameCount), N);  // the header as read
+            EXPECT_EQ(pc::HeapUsed(), 0u);
+        }
+        std::vector<ShownDialog> shown = {kSure};
+        if (!c.done) shown.push_back(Report("DOS-ERROR\nFile format error!\nEnd not reached!"));
+        EXPECT_EQ(ShownDialogs(), shown);
+        FreeAnimation();
+        EXPECT_EQ(pc::HeapUsed(), 0u);
+    }
+}
+
+// Entry 1 holds entries 2 and 3 as its children. A first child whose
+// Parent is not its parent, or a next sibling whose Parent differs from its
+// elder sibling's, is warned about; the file is loaded as it is either way.
+TEST_F(AnimFileTest, MixedUpLinksAreReportedAfterTheLoadAndKept) {
+    struct Case {
+        const char* name;
+        int entry;  // whose Parent is changed (from 1)
+        int16_t parent;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"a first child names another parent", 2, 3, true},
+        {"a next sibling names another parent", 3, 2, true},
+        {"the links agree", 2, 1, false},
+    };
+    const Bytes good = ThreeFrameFile();
+    OpenEditingScreen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = good;
+        Put16(bytes, kFace + 26 * size_t(c.entry - 1) + 14, c.parent);
+        WriteHost(Host("MIXED.ANI"), bytes);
+        ClearShownDialogs();
+        Answer({13});
+        bool done = false, changed = false;
+        LoadAnimation(nullptr, Dos("MIXED.ANI"), done, changed);
+        EXPECT_EQ(ShownDialogs(),
+                  c.warned ? std::vector<ShownDialog>{Report("WARNING:\nParent/Child relations are mixed up!")}
+                           : std::vector<ShownDialog>{});
+        EXPECT_TRUE(AnimLoaded);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(int(FaceTable[c.entry - 1].Parent), c.parent);
+        FreeAnimation();
+    }
 }
 
 TEST_F(AnimFileTest, OverwriteRefusedOrFailingLeavesOldFileAndDocument) {
@@ -472,6 +593,15 @@ TEST_F(AnimFileTest, SaveAsReplacesTheExtensionAndNamesAnEmptyName) {
     pc::Input().Key(13);
     SaveAnimationAs(nullptr);
     EXPECT_EQ(ReadHost(Host("UNTITLED.ANI")).size(), 910u);
+
+    // A name of more than 8 characters is cut to its first 8.
+    pc::Input().After(300);
+    for (int i = 0; i < 12; ++i) pc::Input().Key(8);
+    pc::Input().After(100).Text("ABCDEFGHIJ").After(100).Key(13);
+    SaveAnimationAs(nullptr);
+    EXPECT_EQ(ReadHost(Host("ABCDEFGH.ANI")).size(), 910u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Host()), {}), 3);
+    ExpectAllInputUsed();
 }
 
 }  // namespace

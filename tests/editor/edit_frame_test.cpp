@@ -271,17 +271,178 @@ TEST_F(EditFrameTest, ZoomByTheTogglesIsKeptForTheNextCall) {
     EXPECT_EQ(NamedControl(EditWindow, EC::Zoom2)->state, 0);
     CloseEditor();
 
-    // A zoom pending when the editor is left is still pending next time;
-    // the rectangle waits for the pointer to move below the toolbar.
+    // A zoom pending when the editor is left is still pending next time,
+    // and its toggle is on: a click in the view places it. The rectangle
+    // waits for the pointer to move below the toolbar.
     FromNow(200).Ext(pc::kScanF3).After(100).Move(300, 60).After(100).Key(27);
     EditFrame("Kinora V0.9");
     EXPECT_EQ(PendingZoom, 2);
+    OpenEditor("Kinora V0.9");
+    EXPECT_EQ(NamedControl(EditWindow, EC::ZoomNo)->state, 0);
+    EXPECT_EQ(NamedControl(EditWindow, EC::Zoom2)->state, 0);
+    EXPECT_EQ(NamedControl(EditWindow, EC::Zoom4)->state, 1);
+    CloseEditor();
     FromNow(200).Move(300, 200).After(100).Click(300, 200).After(100).Key(27);
     EditFrame("Kinora V0.9");
     EXPECT_EQ(ZoomLevel, 2);
     EXPECT_EQ(ViewCenterX, -10);
     EXPECT_EQ(ViewCenterY, -9);
+    OpenEditor("Kinora V0.9");
+    EXPECT_EQ(NamedControl(EditWindow, EC::ZoomNo)->state, 0);
+    EXPECT_EQ(NamedControl(EditWindow, EC::Zoom4)->state, 1);
+    CloseEditor();
     ExpectAllInputUsed();
+}
+
+// Leaving a zoom in any way redraws the view: what is on the screen
+// afterwards is what a fresh drawing of the unzoomed view gives.
+TEST_F(EditFrameTest, LeavingAZoomRedrawsTheView) {
+    struct Case {
+        const char* name;
+        std::function<void(pc::Script&)> keys;
+    };
+    const Case cases[] = {
+        {"F1", [](pc::Script& s) { s.Ext(pc::kScanF1); }},
+        {"NO", [](pc::Script& s) { s.Click(int16_t(1 + 289 + 5), int16_t(1 + 24 + 5)); }},
+        {"F2 while zoomed", [](pc::Script& s) { s.Ext(pc::kScanF2); }},
+        {"F3 while zoomed", [](pc::Script& s) { s.Ext(pc::kScanF3); }},
+        {"ZOOM*2 while zoomed", [](pc::Script& s) { s.Click(int16_t(1 + 315 + 10), int16_t(1 + 24 + 5)); }},
+        {"F4 on a selection 200 wide", [](pc::Script& s) { s.Key('a').After(100).Ext(pc::kScanF4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        LoadTestAnimation(ShapesAnim({Shape{{{-100, -10}, {100, -10}, {100, 10}, {-100, 10}}},
+                                      Shape{{{0, -30}, {20, -30}, {10, -20}}}}));
+        ZoomLevel = 2;
+        ZoomShift = 3;
+        ViewCenterX = 10;
+        ViewCenterY = -20;
+        pc::Script& s = FromNow(200);
+        c.keys(s);
+        s.After(200).Key(13);
+        EditFrame("Kinora V0.9");
+        ExpectAllInputUsed();
+        EXPECT_EQ(ZoomLevel, 0);
+        const std::vector<uint8_t> shown = ViewPixels();
+        DrawEditView();
+        EXPECT_TRUE(shown == ViewPixels()) << "the zoomed picture stayed";
+    }
+}
+
+// F2 and F3 arm a zoom only when the zoom toggles can be pressed.
+TEST_F(EditFrameTest, NothingLoadedF2AndF3ArmNoZoom) {
+    FromNow(200).Ext(pc::kScanF2).After(100).Ext(pc::kScanF3).After(100).Move(300, 200);
+    OpenEditor("Kinora V0.9");
+    EXPECT_EQ(PendingZoom, 0);
+    EXPECT_EQ(NamedControl(EditWindow, EC::ZoomNo)->state, 1);
+    EXPECT_EQ(NamedControl(EditWindow, EC::Zoom2)->state, 0);
+    EXPECT_EQ(NamedControl(EditWindow, EC::Zoom4)->state, 0);
+    CloseEditor();
+    ExpectAllInputUsed();
+}
+
+// The turns about X and Y and the one-way scalings, chosen in the loop by
+// their hot keys and by clicks on their toggles, give the worked results.
+TEST_F(EditFrameTest, TurnsAndScalingsChosenInTheLoop) {
+    struct Case {
+        const char* name;
+        std::function<void(pc::Script&)> choose;
+        int sx, sy, cx, cy;  // press and click, screen pixels
+        Coord from, to;      // point 1, relative to the point under the press
+    };
+    const Case cases[] = {
+        {"_X by its hot key", [](pc::Script& s) { s.Key('x'); }, 320, 217, 370, 217, {100, 20}, {96, 17}},
+        {"_Y by its hot key", [](pc::Script& s) { s.Key('y'); }, 320, 217, 370, 217, {100, 20}, {108, 24}},
+        {"X scale by a click", [](pc::Script& s) { s.Click(int16_t(1 + 321 + 6), int16_t(1 + 57 + 5)); }, 300, 150,
+         400, 250, {7, 9}, {4, 9}},
+        {"Y scale by a click", [](pc::Script& s) { s.Click(int16_t(1 + 347 + 6), int16_t(1 + 57 + 5)); }, 300, 150,
+         400, 250, {7, 9}, {7, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        const int32_t ctrX = ViewToCoordX(c.sx), ctrY = ViewToCoordY(c.sy);
+        const Coord p{int16_t(ctrX + c.from.X), int16_t(ctrY + c.from.Y)};
+        LoadTestAnimation(ShapesAnim({Shape{{p, {-100, -50}, {-90, -50}}}}));
+        Select({1});
+        const std::vector<Coord> before = Points();
+        pc::Script& s = FromNow(200);
+        c.choose(s);
+        s.After(200).Click(int16_t(c.sx), int16_t(c.sy)).After(100).Move(int16_t(c.cx), int16_t(c.cy));
+        s.After(100).Click(int16_t(c.cx), int16_t(c.cy)).After(200).Key(13);
+        EditFrame("Kinora V0.9");
+        ExpectAllInputUsed();
+        std::vector<Coord> expected = before;
+        expected[0] = Coord{int16_t(ctrX + c.to.X), int16_t(ctrY + c.to.Y)};
+        EXPECT_EQ(Points(), expected);
+    }
+}
+
+// A move to another frame that does nothing ("-" on frame 1, "+" on the
+// last, "ANIM POS" answered with the current frame) keeps the undo copy:
+// an edit made before it is still taken back by "_UNDO".
+TEST_F(EditFrameTest, FrameMovesThatDoNothingKeepTheUndo) {
+    struct Case {
+        const char* name;
+        int frame;  // where the edit is made
+        std::function<void(pc::Script&)> noMove;
+    };
+    const Case cases[] = {
+        {"- on frame 1", 1, [](pc::Script& s) { s.Key('-'); }},
+        {"+ on the last frame", 3, [](pc::Script& s) { s.Key('+'); }},
+        {"ANIM POS with the current frame", 2,
+         [](pc::Script& s) { s.Click(int16_t(1 + 454 + 10), int16_t(1 + 24 + 5)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Load();
+        SelectAll();
+        pc::Script& s = FromNow(200);
+        for (int f = 1; f < c.frame; ++f) s.Key('+').After(100);
+        // Move every point 5 units right.
+        s.Key('m').After(100).Click(300, 217).After(100).Move(310, 217).After(100).Click(310, 217).After(200);
+        c.noMove(s);
+        s.After(1000).Key('u').After(200).Key(13);
+        AnswerNextDialog();
+        const std::vector<Coord> original(FrameAt(c.frame)->Coords, FrameAt(c.frame)->Coords + Header.CoordCount);
+        EditFrame("Kinora V0.9");
+        ExpectAllInputUsed();
+        EXPECT_EQ(CurrentFrameNo, c.frame);
+        EXPECT_EQ(Points(), original);
+        EXPECT_EQ(UndoPoints()[0].X, original[0].X + 5);
+    }
+}
+
+// An edit, then a tool cancelled with the right button: "_UNDO" still
+// takes the edit back.
+TEST_F(EditFrameTest, ACancelledToolKeepsTheUndoOfTheEditBefore) {
+    struct Case {
+        const char* name;
+        char tool;
+        int sx, sy;  // the press; the drag goes 20 px right and down
+    };
+    // After the move, point 1 is at (-55, -10): screen (210, 197).
+    const Case cases[] = {
+        {"Edit", 'e', 210, 197}, {"Move", 'm', 300, 200}, {"Rotate Z", 'z', 300, 200},
+        {"X", 'x', 300, 200},    {"Scale", 'c', 300, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Load();
+        SelectAll();
+        const std::vector<Coord> original = Points();
+        pc::Script& s = FromNow(200);
+        s.Key('m').After(100).Click(300, 217).After(100).Move(310, 217).After(100).Click(310, 217).After(200);
+        s.Key(uint8_t(c.tool)).After(100).Click(int16_t(c.sx), int16_t(c.sy)).After(100);
+        s.Move(int16_t(c.sx + 20), int16_t(c.sy + 20)).After(100).Click(int16_t(c.sx + 20), int16_t(c.sy + 20), 1);
+        s.After(200).Key('u').After(200).Key(13);
+        EditFrame("Kinora V0.9");
+        ExpectAllInputUsed();
+        EXPECT_EQ(Points(), original);
+    }
 }
 
 // Presses in the view: Alt, Ctrl and left Shift choose the selection

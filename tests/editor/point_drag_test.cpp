@@ -82,16 +82,22 @@ TEST_F(PointDragTest, APressAwayFromSelectedPointsChangesNothing) {
     EXPECT_EQ(UndoPoints(), undo);
 }
 
-TEST_F(PointDragTest, ARightClickPutsThePointBackAndUndoTakesTheDraggedPlace) {
+// A drag cancelled with the right button puts the point back and leaves
+// the undo copy as it was: the edit before the drag can still be undone.
+TEST_F(PointDragTest, ARightClickPutsThePointBackAndKeepsTheUndoOfTheEditBefore) {
     Load();
     Select({3});
+    const std::vector<Coord> original = Points();
+    CurrentCoords[0] = Coord{-3, -3};  // an earlier edit, still undoable
     const std::vector<Coord> before = Points();
     PressAt(ScreenX(40), ScreenY(30));
     ThenClickAt(ScreenX(50), ScreenY(20), 1);
     DragPoint();
     EXPECT_EQ(Points(), before);
+    EXPECT_EQ(UndoPoints(), original);
     UndoEdit();
-    EXPECT_EQ(Points()[2], (Coord{50, 20}));
+    EXPECT_EQ(Points(), original);
+    ExpectAllInputUsed();
 }
 
 TEST_F(PointDragTest, APointNoFaceOwnsIsNotDragged) {

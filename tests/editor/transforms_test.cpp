@@ -141,12 +141,15 @@ TEST_F(TransformTest, DuringTheDragOnlyTheBandMoves) {
     EXPECT_EQ(pc::ScreenPixel(ScreenX(0), ScreenY(-10)), MarkedFaceColour);
 }
 
-TEST_F(TransformTest, ARightClickLeavesThePointsAndTheUndoCopyEqual) {
+// A tool cancelled with the right button changes nothing, the undo copy
+// included: the edit made before it can still be taken back.
+TEST_F(TransformTest, ARightClickKeepsThePointsAndTheUndoOfTheEditBefore) {
     for (Tool tool :
          {Tool::Move, Tool::RotateZ, Tool::RotateX, Tool::RotateY, Tool::Scale, Tool::ScaleX, Tool::ScaleY}) {
         SCOPED_TRACE(static_cast<int>(tool));
         Restart();
         LoadPoint({30, 20});
+        const std::vector<Coord> original = Points();
         // An earlier edit to undo.
         CurrentCoords[1].X = -99;
         const std::vector<Coord> before = Points();
@@ -154,9 +157,11 @@ TEST_F(TransformTest, ARightClickLeavesThePointsAndTheUndoCopyEqual) {
         ThenClickAt(360, 250, 1);
         RunTool(tool);
         EXPECT_EQ(Points(), before);
-        // The earlier undo state is gone: the copy holds the same points.
-        EXPECT_EQ(UndoPoints(), before);
+        EXPECT_EQ(UndoPoints(), original);
         EXPECT_EQ(CountInView(TransformBandColour), 0);
+        UndoEdit();
+        EXPECT_EQ(Points(), original);
+        ExpectAllInputUsed();
     }
 }
 
@@ -195,12 +200,16 @@ TEST_F(TransformTest, PerspectiveWithoutAPlaceChangesNothing) {
         FromNow(20).Move(static_cast<int16_t>(c.cx), 217);
         EXPECT_THROW(RunTool(c.tool), pc::ScriptExhausted);
         EXPECT_EQ(CountInView(TransformBandColour), 0) << "band drawn";
+        // Refused at the click: nothing changes, the undo copy included.
         Restart();
         LoadPoint(c.point);
+        CurrentCoords[1].X = -99;  // an earlier edit, still undoable
+        const std::vector<Coord> edited = Points();
         PressAt(0, 217);
         ThenClickAt(c.cx, 217);
         RunTool(c.tool);
-        EXPECT_EQ(Points(), before);
+        EXPECT_EQ(Points(), edited);
+        EXPECT_EQ(UndoPoints(), before);
         ExpectAllInputUsed();
     }
 }
@@ -214,19 +223,25 @@ TEST_F(TransformTest, ResultsOffThePlaneChangeNothing) {
     // would move without trouble.
     LoadPoint({95, 141});
     Select({1, 2});
+    const std::vector<Coord> original = Points();
+    CurrentCoords[2].X = -99;  // an earlier edit, not selected
     const std::vector<Coord> before = Points();
     PressAt(0, 100);
     ThenClickAt(157, 100);
     RotateSelection(AxisY);
     EXPECT_EQ(Points(), before);
+    // The refused turn leaves the earlier edit undoable.
+    EXPECT_EQ(UndoPoints(), original);
 
     // A move of a point at the edge of the plane.
     CurrentCoords[0] = Coord{32760, 0};
     Select({1});
+    const std::vector<Coord> undo = UndoPoints();
     PressAt(320, 217);
     ThenClickAt(340, 217);
     MoveSelection();
     EXPECT_EQ(Points()[0], (Coord{32760, 0}));
+    EXPECT_EQ(UndoPoints(), undo);
     // ... and back toward the middle it goes.
     PressAt(340, 217);
     ThenClickAt(320, 217);

@@ -62,6 +62,7 @@ struct DiskOutcome {
     std::vector<ShownDialog> dialogs;
     bool loaded = false;
     DocumentCopy doc;
+    SessionCopy session;
     uint32_t heapUsed = 0, heapBlocks = 0;
     std::string lastPath;  // the path the chooser gave
 };
@@ -72,6 +73,7 @@ inline DiskOutcome TakeDiskOutcome() {
     out.dialogs = ShownDialogs();
     out.loaded = AnimLoaded;
     out.doc = CopyOfDocument();
+    out.session = CopyOfSession();
     out.heapUsed = pc::HeapUsed();
     out.heapBlocks = pc::HeapBlocks();
     out.lastPath = LastPath;
@@ -89,27 +91,26 @@ inline int PixelsBelowMainWindow() {
 }
 
 // What a load from a disk menu shows when the failure point `p` (an open,
-// read or close of the file, counts as given) fails it, and whether the
-// animation that was open stays loaded (false: nothing is left loaded).
-// False for any other operation, whose outcome the caller judges.
+// read or close of the file, counts as given) fails it. The animation that
+// was open stays, whatever failed: the file is read whole before anything
+// is replaced. False for any other operation, whose outcome the caller
+// judges.
 inline bool ExpectedLoadFailure(const FailurePoint& p, int faces, int frames, int coords,
-                                std::vector<ShownDialog>& dialogs, bool& kept) {
+                                std::vector<ShownDialog>& dialogs) {
     switch (p.record.op) {
     case pc::DosOp::Open:
         dialogs = {kPickFile, Report(AnimFileError::NotFound)};
-        kept = true;
         return true;
     case pc::DosOp::Read:
         // A file that does not even start like one is refused before the
-        // question; any later break releases the open animation first.
-        kept = p.record.position == 0;
-        dialogs = kept ? std::vector<ShownDialog>{kPickFile, Report(AnimFileError::NotAnimation)}
-                       : std::vector<ShownDialog>{kPickFile, kSureQuestion,
-                                                  Report(ReadFailureError(p.record.position, faces, frames, coords))};
+        // question.
+        dialogs = p.record.position == 0
+                      ? std::vector<ShownDialog>{kPickFile, Report(AnimFileError::NotAnimation)}
+                      : std::vector<ShownDialog>{kPickFile, kSureQuestion,
+                                                 Report(ReadFailureError(p.record.position, faces, frames, coords))};
         return true;
     case pc::DosOp::Close:
         dialogs = {kPickFile, kSureQuestion, Report(AnimFileError::IoError)};
-        kept = false;
         return true;
     default: return false;
     }

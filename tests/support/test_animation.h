@@ -222,3 +222,29 @@ inline DocumentCopy CopyOfDocument() {
         copy.frames.push_back(CopyOfFrame(node));
     return copy;
 }
+
+// What the programs hold of an open animation beside what a file keeps:
+// the current frame, the play range, the point selection and the undo copy.
+struct SessionCopy {
+    int frameNo = 0, playStart = 0, playEnd = 0;
+    std::vector<uint8_t> selected;
+    std::string undo;  // the undo copy's bytes
+
+    bool operator==(const SessionCopy&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const SessionCopy& s) {
+    return out << "{frame " << s.frameNo << ", play " << s.playStart << "-" << s.playEnd << ", "
+               << s.selected.size() << " points, " << s.undo.size() / sizeof(Coord) << " undo points}";
+}
+
+inline SessionCopy CopyOfSession() {
+    SessionCopy copy;
+    if (!AnimLoaded) return copy;
+    copy.frameNo = CurrentFrameNo;
+    copy.playStart = PlayStart;
+    copy.playEnd = PlayEnd;
+    copy.selected.assign(Selected, Selected + Header.CoordCount);
+    copy.undo.assign(reinterpret_cast<const char*>(UndoCoords), sizeof(Coord) * size_t(Header.CoordCount));
+    return copy;
+}
