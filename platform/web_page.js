@@ -118,7 +118,12 @@ Module.page = (function () {
 
     // ---- waiting: one sleep at a time; input ends it when it may
     var waking = null;
+    // Page time since which the program has waited for input without
+    // doing anything else (null while it works), for the tests.
+    page.idleSince = null;
     page.wait = function (ms, wakeOnInput, wakeUp) {
+        if (!wakeOnInput) page.idleSince = null;
+        else if (page.idleSince === null) page.idleSince = performance.now();
         var done = false;
         var timer = 0;
         var fire = function () {
@@ -134,6 +139,7 @@ Module.page = (function () {
     // Called from the input handlers, inside the program's code: the
     // program goes on only once they have returned.
     page.wake = function () {
+        page.idleSince = null;
         if (waking) {
             var fire = waking;
             waking = null;
@@ -190,12 +196,18 @@ Module.page = (function () {
             if (again) { again = false; page.writeDriveBack(); }
         });
     };
+    // The samples to work on in the root, and as they came in C:\SAMPLES.
+    // (A root without any directory would also be one the file chooser
+    // cannot list: its search for directories is its test that the
+    // directory exists.)
     function seedSamples(done) {
         fetch("samples/index.txt").then(function (r) { return r.ok ? r.text() : ""; }).then(function (list) {
             var names = list.split("\n").filter(function (n) { return n.trim() !== ""; });
+            FS.mkdir(root + "/SAMPLES");
             return Promise.all(names.map(function (name) {
                 return fetch("samples/" + name).then(function (r) { return r.arrayBuffer(); }).then(function (b) {
                     FS.writeFile(root + "/" + name, new Uint8Array(b));
+                    FS.writeFile(root + "/SAMPLES/" + name, new Uint8Array(b));
                 });
             }));
         }).catch(function (e) { console.warn("samples not copied:", e); }).then(done);
