@@ -151,11 +151,13 @@ void WebBackend::Queue(const WebInput& input) {
     WebWake();
 }
 
+// A button's change ends what is taken at once: the rest waits for the
+// next look, so that the program sees a click's press and its release in
+// two polls of the mouse, as it would from a hand however quick.
 void WebBackend::TakeInput() {
-    if (queued_.empty()) return;
-    std::vector<WebInput> inputs;
-    inputs.swap(queued_);
-    for (const WebInput& in : inputs) {
+    size_t taken = 0;
+    while (taken < queued_.size()) {
+        const WebInput in = queued_[taken++];
         switch (in.kind) {
             case WebInput::Key: InjectKey(static_cast<uint8_t>(in.a), static_cast<uint8_t>(in.b)); break;
             case WebInput::Pointer: InjectPointer(in.a, in.b); break;
@@ -166,7 +168,9 @@ void WebBackend::TakeInput() {
                 if (static_cast<HostAction>(in.a) == HostAction::ToggleFullScreen) ToggleFullScreen();
                 break;
         }
+        if (in.kind == WebInput::Button) break;
     }
+    queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 // The browser cannot move the user's pointer; the emulated one moves

@@ -216,7 +216,8 @@ Module.page = (function () {
     // opened from the computer go.
     function currentDirectory() {
         try {
-            var dir = Module.ccall("WebCurrentDirectory", "string", [], []);
+            // Called straight: ccall would wait for the sleeping program.
+            var dir = UTF8ToString(Module._WebCurrentDirectory());
             if (dir && FS.isDir(FS.stat(dir).mode)) return dir.replace(/\/$/, "");
         } catch (e) {}
         return root;

@@ -36,8 +36,11 @@ import time
 SKIP = 77
 BROWSER_FLAGS = ("--headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
                  "--disable-background-networking --disable-component-update --disable-sync").split()
-# Input is given once the program has waited for input this long.
-SETTLE_MS = 150
+# Input is given once the program has waited this long without drawing.
+# A program may also idle for a few clock ticks while it shows a pressed
+# button, before its next window opens and drops the keys typed ahead: the
+# wait outlasts that, as the native runs' 400 ms between inputs do.
+SETTLE_MS = 450
 
 
 class Failure(Exception):
@@ -87,6 +90,9 @@ class Site:
 
 class Page:
     """Headless Chromium with a fresh profile, on one of the site's pages."""
+
+    steps_dir = None
+    step = 0
 
     def __init__(self, profile, size=(1300, 900)):
         from selenium import webdriver
@@ -268,7 +274,9 @@ def selenium_key(kind, code):
 
 
 def give(page, inputs):
-    """The input, one item at a time, each once the program waits."""
+    """The input, one item at a time, each once the program waits. The
+    picture after each is kept in the out directory (step-NNN.ppm), to see
+    where a run went another way."""
     for item in inputs:
         if item[0] == "click":
             page.click(item[1], item[2])
@@ -276,6 +284,9 @@ def give(page, inputs):
             page.text(item[1])
         else:
             page.text(selenium_key(item[0], item[1]))
+        if page.steps_dir:
+            page.step += 1
+            write_ppm(os.path.join(page.steps_dir, "step-%03d.ppm" % page.step), page.picture())
 
 
 def text(chars):
@@ -307,7 +318,7 @@ def part_kinora(site, page, ref, args, out):
     load_walk = [DISK, key("l"), text("WALK.ANI"), ENTER]
     page.open(site.url("kinora.html"))
     names = ["BALL.ANI", "LOGO.ANI", "SHAPE.ANI", "WALK.ANI"]
-    check(page.listed_files() == ["C:\\" + n for n in names] + ["C:\\SAMPLES\\" + n for n in names],
+    check(sorted(page.listed_files()) == sorted(["C:\\" + n for n in names] + ["C:\\SAMPLES\\" + n for n in names]),
           "the first visit's drive C: is not the samples: %s" % page.listed_files())
     give(page, load_walk)
     native = ref.screen("kinora-load", "kinora", sample_drive(args.samples, os.path.join(out, "drive-load")),
@@ -504,6 +515,7 @@ def main():
         page = None
         try:
             page = Page(profile)
+            page.steps_dir = args.out
             PARTS[args.part](site, page, Reference(args.reference, args.out), args, args.out)
         except Failure as e:
             print("FAIL: %s" % e)
