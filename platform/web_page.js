@@ -40,6 +40,12 @@ Module.page = (function () {
     // ---- the text screen
     var text = [];
     page.print = function (line) {
+        // The program clears the text screen as a terminal's is cleared.
+        var clear = line.lastIndexOf("\x1b[2J");
+        if (clear >= 0) {
+            text = [];
+            line = line.slice(clear + 4);
+        }
         text.push(line);
         var pre = el("text-screen");
         if (pre) pre.textContent = text.join("\n");
@@ -353,4 +359,10 @@ Module.page = (function () {
 Module.print = Module.page.print;
 Module.printErr = function (line) { console.warn(line); };
 Module.preRun = [Module.page.prepare];
+// The program ends by returning from main, which happens long after the
+// first call of main has come back (at the program's first wait), or by
+// exit (pc::Halt).
+Module.postRun = [function () {
+    if (Asyncify.currData) Asyncify.whenDone().then(Module.page.ended);
+}];
 Module.onExit = Module.page.ended;

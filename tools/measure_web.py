@@ -2,6 +2,7 @@
 """Measures the browser edition in headless Chromium on this machine.
 
     tools/measure_web.py [SECONDS]
+    tools/measure_web.py --screenshots     (the README's pictures of the pages)
 
 Needs the site (tools/web.sh) and the native build's web_reference
 (cmake --build build --target web_reference). Serves the site on
@@ -96,7 +97,39 @@ def pace(page, seconds):
     return len(flips), (len(flips) - 1) / ((flips[-1][1] - flips[0][1]) / 1000.0)
 
 
+def screenshots():
+    """docs/web-kinora.png, web-plexa.png, web-play.png: each page in
+    headless Chromium, kinora with WALK.ANI and plexa with SHAPE.ANI loaded
+    through their disk menus."""
+    work = tempfile.mkdtemp()
+    site = web_test.Site(SITE, open(os.path.join(work, "server.log"), "w"))
+    try:
+        for name, url, inputs in (
+                ("web-kinora.png", "kinora.html",
+                 [web_test.DISK, web_test.key("l"), web_test.text("WALK.ANI"), web_test.ENTER, web_test.key("+")]),
+                ("web-plexa.png", "plexa.html",
+                 [web_test.DISK, web_test.key("l"), web_test.text("SHAPE.ANI"), web_test.ENTER]),
+                ("web-play.png", "play.html?anim=samples/WALK.ANI", None)):
+            page = web_test.Page(tempfile.mkdtemp(dir=work), size=(1280, 800))
+            try:
+                if inputs is None:
+                    page.driver.get(site.url(url))
+                    page.wait(lambda: page.js("return Module.page.flips.length") > 20, 20, "no playback")
+                else:
+                    page.open(site.url(url))
+                    web_test.give(page, inputs)
+                page.driver.save_screenshot(os.path.join(root, "docs", name))
+                print("docs/" + name)
+            finally:
+                page.quit()
+    finally:
+        site.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
+    if sys.argv[1:] == ["--screenshots"]:
+        return screenshots()
     seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 20.0
     with open("/proc/loadavg") as f:
         print("load before:", f.read().split()[:3])
