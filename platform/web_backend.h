@@ -82,8 +82,12 @@ private:
     bool displayOpen_ = false;
     bool handlersInstalled_ = false;
     std::vector<WebInput> queued_;
-    // The picture last shown, and the one being built.
+    // The picture last shown (0xRRGGBB) and its size, the one being built,
+    // and the bytes handed to the page.
+    std::vector<uint32_t> shownPicture_;
+    int shownW_ = 0, shownH_ = 0;
     std::vector<uint32_t> picture_;
+    std::vector<uint32_t> rgba_;
     uint64_t shownGeneration_ = 0;
     bool dirty_ = true;
     int64_t lastFrame_ = -1;

@@ -45,8 +45,20 @@ void WebBackend::Present() {
     const int w = ScreenWidth();
     const int h = ScreenHeight();
     if (w <= 0 || h <= 0 || picture_.size() < static_cast<size_t>(w) * static_cast<size_t>(h)) return;
-    ToRgba(picture_);
-    WebShowPicture(picture_.data(), w, h);
+    // Drawing into a page that is not on display changes nothing that
+    // shows (playback draws at every retrace, flips at every step): the
+    // canvas keeps what it has.
+    if (!dirty_ && w == shownW_ && h == shownH_ && picture_ == shownPicture_) return;
+    std::swap(shownPicture_, picture_);
+    shownW_ = w;
+    shownH_ = h;
+    // The page takes the bytes R, G, B, 255 of each pixel.
+    rgba_.resize(shownPicture_.size());
+    for (size_t i = 0; i < rgba_.size(); ++i) {
+        const uint32_t p = shownPicture_[i];
+        rgba_[i] = 0xFF000000u | (p & 0xFF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+    }
+    WebShowPicture(rgba_.data(), w, h);
     dirty_ = false;
 }
 

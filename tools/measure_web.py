@@ -71,7 +71,8 @@ def chromium_cpu():
             with open(stat) as f:
                 fields = f.read().rsplit(")", 1)[1].split()
             kind = "browser"
-            for arg in cmd:
+            # Chromium's processes rewrite their command line into one string.
+            for arg in b" ".join(cmd).split():
                 if arg.startswith(b"--type="):
                     kind = arg[7:].decode()
             total[kind] = total.get(kind, 0.0) + (int(fields[11]) + int(fields[12])) / hz

@@ -419,10 +419,11 @@ def part_player(site, page, ref, args, out, seconds=20.0):
 
 
 def header_rate(path):
-    """The animation's Rate, from its header (a word at offset 8 + 14)."""
+    """The animation's Rate: the word at offset 20 of the header, which
+    follows the 8 bytes of the magic."""
     with open(path, "rb") as f:
         data = f.read(64)
-    return data[8 + 14] | data[8 + 15] << 8
+    return data[8 + 20] | data[8 + 21] << 8
 
 
 def part_files(site, page, ref, args, out):
