@@ -259,7 +259,9 @@ Module.page = (function () {
         if (dropped !== null && /[?&]dropped\b/.test(location.search)) {
             var item = JSON.parse(dropped);
             var bytes = Uint8Array.from(atob(item.data), function (c) { return c.charCodeAt(0); });
-            return done(item.name, bytes);
+            // Later, as a fetched file comes: the run that waits for the
+            // drive reads the command line then.
+            return Promise.resolve().then(function () { done(item.name, bytes); });
         }
         var anim = new URLSearchParams(location.search).get("anim");
         if (!anim) return done(null);

@@ -13,7 +13,8 @@ PART is one of:
   plexa   a new animation with a face, saved: the file is the one plexa
           writes natively for the same input.
   player  a sample plays at its rate (the pace of its page flips against
-          the page's clock, over 20 s).
+          the page's clock, over 20 s); a file dropped on it is played
+          instead.
   files   an .ANI picked from the computer and one dropped on the page go
           into drive C: and load; a damaged one shows the programs' message
           and nothing else in C: changes.
@@ -405,17 +406,37 @@ def part_player(site, page, ref, args, out, seconds=20.0):
     flips = page.js("return Module.page.flips")[start:]
     # Rate steps per 70 replay ticks; a tick every second 70 Hz refresh.
     expected = rate / 70.0 * (1193182 / (1193182 // 70)) / 2
-    pace = (len(flips) - 1) / ((flips[-1][1] - flips[0][1]) / 1000.0)
+    # Each flip's machine time is exact (it falls on a retrace); the page
+    # time at which the page heard of it comes as late as the machine's
+    # next look at the page's clock. The machine's clock must follow the
+    # page's, and the flips must come at the rate in it.
+    page_span = (flips[-1][1] - flips[0][1]) / 1000.0
+    machine_span = (flips[-1][0] - flips[0][0]) / 1193182.0
+    drift = (machine_span / page_span - 1) * 100
+    pace = (len(flips) - 1) / machine_span
     deviation = (pace / expected - 1) * 100
-    print("player: %d page flips in %.2f s of the page's clock: %.4f steps/s, expected %.4f (%+.3f %%)"
-          % (len(flips), (flips[-1][1] - flips[0][1]) / 1000.0, pace, expected, deviation))
+    print("player: %d page flips in %.3f s of the page's clock (%.3f s of the machine's, %+.3f %%): "
+          "%.4f steps/s, expected %.4f (%+.3f %%)"
+          % (len(flips), page_span, machine_span, drift, pace, expected, deviation))
     with open(os.path.join(out, "pace.json"), "w") as f:
         json.dump({"rate": rate, "expected": expected, "pace": pace, "deviation_percent": deviation,
-                   "flips": flips}, f)
+                   "drift_percent": drift, "flips": flips}, f)
+    check(abs(drift) < 0.2, "the machine's clock drifts from the page's by %.3f %%" % drift)
     check(abs(deviation) < 0.5, "the pace is off by %.3f %%" % deviation)
     shown = page.picture()
     steps = ref.steps(os.path.join(args.samples, "WALK.ANI"))
     check(any(shown[2] == s[2] for s in steps), "the player shows none of the replayer's steps")
+
+    # A file dropped on the player is played instead.
+    with open(os.path.join(args.samples, "BALL.ANI"), "rb") as f:
+        drop(page, "BALL.ANI", f.read())
+    page.wait(lambda: "dropped" in page.driver.current_url and
+              page.js("return typeof Module != 'undefined' && Module.page.flips.length > 5"), 20,
+              "the dropped file is not played")
+    shown = page.picture()
+    steps = ref.steps(os.path.join(args.samples, "BALL.ANI"))
+    check(any(shown[2] == s[2] for s in steps), "the player shows none of the dropped file's steps")
+    print("player: a dropped file is played instead")
 
 
 def header_rate(path):
