@@ -44,10 +44,12 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
 #define MONKEY_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
 #define MONKEY_SANITIZED 1
 #endif
 #endif
@@ -87,6 +89,7 @@ struct State {
     long sessionEvents = 0;      // inputs given to one program run at most
     long sessionFirstEvent = 0;  // inputs given before this program run
     bool squeezed = false;       // memory made short in this program run
+    bool leakCheckPaused = false;
     Phase phase = Phase::Load;
     int loadStep = 0;
     int64_t loadStartMs = 0;
@@ -104,6 +107,24 @@ struct State {
 State* g = nullptr;
 
 int64_t NowMs() { return pc::Now() * 1000 / pc::kClockHz; }
+
+// A program run with memory made short may end as a program ends on DOS
+// for want of memory for a window, while its functions still hold what
+// they allocated: on DOS that goes with the program, here it would stay
+// behind, unreachable. The leak sanitizer leaves out what such a run
+// allocates (the heap of the machine is checked all the same).
+void PauseLeakCheck() {
+#ifdef MONKEY_SANITIZED
+    if (!g->leakCheckPaused) __lsan_disable();
+#endif
+    g->leakCheckPaused = true;
+}
+void ResumeLeakCheck() {
+#ifdef MONKEY_SANITIZED
+    if (g->leakCheckPaused) __lsan_enable();
+#endif
+    g->leakCheckPaused = false;
+}
 
 uint64_t Below(uint64_t n) { return n == 0 ? 0 : g->rng() % n; }
 bool Chance(int percent) { return int(Below(100)) < percent; }
@@ -543,6 +564,7 @@ void LoadStep() {
                 const uint32_t free = SqueezedFreeMemory(g->start.squeeze);
                 pc::SetHeapBudget(pc::HeapUsed() + free);
                 g->squeezed = true;
+                PauseLeakCheck();
                 Note("memory left: " + std::to_string(free) + " bytes");
             }
             StartRandom();
@@ -831,6 +853,7 @@ RunResult Run(const RunOptions& options) {
                 while (pc::KeyAvailable()) pc::ReadKey();
                 Note("start " + std::string(ProgramName(options.program)) + " with " + StartName(state.start));
                 const bool quit = RunProgram();
+                ResumeLeakCheck();
                 state.result.refusals[kRefusedPlayMemory] += PlaybackMemoryRefusals;
                 if (quit) {
                     Note("the program quit");
@@ -851,6 +874,7 @@ RunResult Run(const RunOptions& options) {
             state.result.failure = Report(std::string("exception: ") + e.what());
         }
         pc::SetWaitObserver(nullptr);
+        ResumeLeakCheck();
     }
     state.result.virtualMs += NowMs();
     state.result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
