@@ -67,6 +67,10 @@ constexpr int64_t kStuckMs = 30 * 60 * 1000;
 // A program that makes no wait at all for this long (wall time, sanitizers
 // included) is spinning without the platform.
 constexpr int kWallHangSeconds = 120;
+// Free memory below which the guided input stays in the main window: the
+// windows on the way to the palette editor save the backgrounds they
+// cover, some 60 KB together.
+constexpr uint32_t kRoomForDialogs = 64 * 1024;
 // Inputs one program run gets at most.
 constexpr long kMostSessionEvents = 2000;
 // Inputs made to quit after the last random one before the run gives up.
@@ -475,9 +479,9 @@ bool Guide(int64_t gap) {
     if (w == nullptr || g->phase != Phase::Random) return false;
     const std::string title = TopTitle();
     if (w == ProgramWindow()) return Chance(g->squeezed ? 60 : 30) && GuideMainWindow(gap);
-    // With room for a few frames only, the way to the palette editor ends
-    // the program for want of memory for its windows.
-    if (g->squeezed && g->start.squeeze == Squeeze::Add) return false;
+    // With a few tens of kilobytes left, the way to the palette editor
+    // ends the program for want of memory for its windows.
+    if (pc::MemAvail() < kRoomForDialogs) return false;
     if (w == EditWindow) return Chance(15) && GuidedClick(gap, "VIEW");
     if (title == "Select one...") return Chance(40) && GuidePickList(gap);
     if (title == "View Face") return Chance(25) && GuidedClick(gap, "Change");
@@ -737,6 +741,32 @@ std::string MakeDrive(const std::string& samplesDir) {
     return name;
 }
 
+// The files the programs start from, as they were before any run: random
+// input saves over files on drive C:, and a start is from the file it names.
+struct StartFiles {
+    std::filesystem::path kept;  // host directory outside drive C:
+    std::filesystem::path drive;
+
+    StartFiles(const std::string& driveDir, const std::vector<Start>& starts) : drive(driveDir) {
+        char name[] = "/tmp/monkeystartsXXXXXX";
+        if (mkdtemp(name) == nullptr) throw std::runtime_error("cannot make a temporary directory");
+        kept = name;
+        for (const Start& start : starts)
+            if (!start.file.empty())
+                std::filesystem::copy_file(drive / start.file, kept / start.file,
+                                           std::filesystem::copy_options::overwrite_existing);
+    }
+    ~StartFiles() {
+        std::error_code ec;
+        std::filesystem::remove_all(kept, ec);
+    }
+    void Restore(const Start& start) const {
+        if (start.file.empty()) return;
+        std::filesystem::copy_file(kept / start.file, drive / start.file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+};
+
 // The refusals shown in message boxes, by their text.
 struct RefusalText {
     const char* text;
@@ -837,6 +867,7 @@ RunResult Run(const RunOptions& options) {
             pc::SetHeapBudget(pc::kDefaultHeapBudget);
             if (!WriteLimitAnimations(options.program)) Fail("the animations at the limits could not be written");
             pc::SetHeapBudget(state.machine.heapBudget);
+            const StartFiles startFiles(drive, starts);
             while (true) {
                 state.start = starts[(options.seed + uint64_t(state.result.sessions)) % starts.size()];
                 state.phase = Phase::Load;
@@ -847,6 +878,7 @@ RunResult Run(const RunOptions& options) {
                 state.squeezed = false;
                 ++state.result.sessions;
                 ++state.result.starts[StartName(state.start)];
+                startFiles.Restore(state.start);
                 // Input still on its way when the last run quit is typed
                 // into the shell, not into the next run.
                 pc::AdvanceMs(5000);
