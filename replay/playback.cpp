@@ -23,6 +23,7 @@ volatile uint16_t RateAccumulator = 0;
 volatile uint8_t WaitFlag = 0;
 uint16_t ChainCounter = 0;
 uint8_t StopFlag = 0;
+uint32_t PlaybackMemoryRefusals = 0;
 
 namespace {
 
@@ -72,6 +73,7 @@ void InitReplayModule() {
     WaitFlag = 0;
     ChainCounter = 0;
     StopFlag = 0;
+    PlaybackMemoryRefusals = 0;
 }
 
 void DrawStep(const int16_t* list, const InstanceEntry* instances) {
@@ -151,7 +153,10 @@ bool OpenPlaybackRange(int16_t first, int16_t last, PlaybackRange& range) {
 
     const int faceCount = Header.FaceCount;
     const int coordCount = Header.CoordCount;
-    if (pc::MemAvail() < PlaybackEstimate(n, faceCount, coordCount)) return false;
+    if (pc::MemAvail() < PlaybackEstimate(n, faceCount, coordCount)) {
+        ++PlaybackMemoryRefusals;
+        return false;
+    }
 
     FrameNode* firstNode = FirstFrame;
     for (int k = 1; k < first && firstNode != nullptr; ++k) firstNode = firstNode->Next;

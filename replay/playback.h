@@ -53,6 +53,11 @@ extern volatile uint8_t WaitFlag;
 extern uint16_t ChainCounter;
 extern uint8_t StopFlag;
 
+// Playbacks declined since start-up because the free memory fell short of
+// the estimate. The refusal shows nothing on the screen; a driver of the
+// programs (the random-input runs) tells from this that one happened.
+extern uint32_t PlaybackMemoryRefusals;
+
 // Resets the replayer (settings, pages, timer state) to its start-up
 // values. Runs once at program start.
 void InitReplayModule();
