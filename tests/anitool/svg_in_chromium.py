@@ -1,15 +1,16 @@
-#!/usr/bin/env python3
-"""Pictures of an SVG animation as headless Chromium paints it.
+#!/usr/bin/python3
+"""Pictures of SVG animations as headless Chromium paints them.
 
-Opens the SVG file itself (file://), sets its size in pixels and
-shape-rendering="crispEdges" on its root (no anti-aliasing, so that every
-pixel is one colour), pauses its animations and, for each time given,
-moves them there with setCurrentTime and saves the viewport as
-OUTDIR/<n>.png (n from 0, in the order given). Chromium runs with a fresh
-profile that is removed at the end, and with every background service off:
-on a closed network it would otherwise wait for them.
+Opens each SVG file itself (file://) in a viewport of WIDTH x HEIGHT
+pixels, sets that size and shape-rendering="crispEdges" on its root (no
+anti-aliasing, so that every pixel is one colour), pauses its animations
+and, for each time given, moves them there with setCurrentTime and saves
+the viewport as OUTDIR/<n>.png (n from 0, counted on over all files).
+Chromium runs once, with a fresh profile that is removed at the end, and
+with every background service off: on a closed network it would otherwise
+wait for them.
 
-Usage: svg_in_chromium.py SVG OUTDIR WIDTH HEIGHT SECONDS...
+Usage: svg_in_chromium.py OUTDIR WIDTH HEIGHT SVG SECONDS[,SECONDS...] [SVG SECONDS...]...
 Exit 0 when every picture was saved; otherwise 1 and the reason on one line.
 """
 import os
@@ -24,11 +25,11 @@ TIMEOUT = 60
 
 
 def main(argv):
-    if len(argv) < 6:
+    if len(argv) < 6 or len(argv) % 2 != 0:
         print(__doc__.strip().splitlines()[-2], file=sys.stderr)
         return 1
-    svg, outdir, width, height = os.path.abspath(argv[1]), argv[2], int(argv[3]), int(argv[4])
-    times = [float(t) for t in argv[5:]]
+    outdir, width, height = argv[1], int(argv[2]), int(argv[3])
+    files = [(os.path.abspath(argv[i]), [float(t) for t in argv[i + 1].split(",")]) for i in range(4, len(argv), 2)]
     try:
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
@@ -55,20 +56,23 @@ def main(argv):
         # The viewport exactly the picture's size, one pixel a pixel.
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                                {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
-        driver.get("file://" + svg)
-        driver.execute_script(
-            "const svg = document.documentElement;"
-            "svg.setAttribute('width', arguments[0]); svg.setAttribute('height', arguments[1]);"
-            "svg.setAttribute('shape-rendering', 'crispEdges'); svg.pauseAnimations();",
-            width, height)
-        for n, t in enumerate(times):
-            # Two animation frames: the new time is applied and painted.
-            driver.execute_async_script(
-                "const done = arguments[1]; document.documentElement.setCurrentTime(arguments[0]);"
-                "requestAnimationFrame(() => requestAnimationFrame(() => done()));", t)
-            if not driver.save_screenshot(os.path.join(outdir, f"{n}.png")):
-                print(f"no picture at {t} s", file=sys.stderr)
-                return 1
+        n = 0
+        for svg, times in files:
+            driver.get("file://" + svg)
+            driver.execute_script(
+                "const svg = document.documentElement;"
+                "svg.setAttribute('width', arguments[0]); svg.setAttribute('height', arguments[1]);"
+                "svg.setAttribute('shape-rendering', 'crispEdges'); svg.pauseAnimations();",
+                width, height)
+            for t in times:
+                # Two animation frames: the new time is applied and painted.
+                driver.execute_async_script(
+                    "const done = arguments[1]; document.documentElement.setCurrentTime(arguments[0]);"
+                    "requestAnimationFrame(() => requestAnimationFrame(() => done()));", t)
+                if not driver.save_screenshot(os.path.join(outdir, f"{n}.png")):
+                    print(f"{svg}: no picture at {t} s", file=sys.stderr)
+                    return 1
+                n += 1
         return 0
     except Exception as e:  # one line, whatever went wrong
         print(f"{type(e).__name__}: {str(e).splitlines()[0] if str(e) else ''}", file=sys.stderr)
