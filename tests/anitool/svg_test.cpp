@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "anitool_fixture.h"
@@ -267,18 +268,22 @@ TEST_F(SvgTest, ChromiumPaintsTheReplayersPages) {
     std::string error;
     const std::vector<Agreement> agree = TakeInChromium(shots, dir_.Host().string(), error);
     ASSERT_EQ(error, "");
-    double least = 1, sum = 0;
+    double least = 1;
+    std::map<std::string, std::pair<double, int>> perFile;  // sum and count
     for (size_t k = 0; k < shots.size(); ++k) {
         EXPECT_GE(agree[k].equal, kMinEqual) << shots[k].what;
         EXPECT_TRUE(agree[k].lastRowAndColumn) << shots[k].what;
         least = std::min(least, agree[k].equal);
+        auto& [sum, count] = perFile[fs::path(shots[k].svg).filename().string()];
         sum += agree[k].equal;
+        ++count;
     }
     // The figures, for the record.
-    std::cout << shots.size() << " pictures: " << 100 * sum / double(shots.size()) << " % of pixels equal on average, "
-              << 100 * least << " % at least\n";
+    for (const auto& [name, figures] : perFile)
+        std::cout << name << ": " << figures.second << " pictures, " << 100 * figures.first / figures.second
+                  << " % of pixels equal on average\n";
+    std::cout << 100 * least << " % at least\n";
     RecordProperty("least_equal_percent", std::to_string(100 * least));
-    RecordProperty("mean_equal_percent", std::to_string(100 * sum / double(shots.size())));
 }
 
 // Counts of an SVG's parts.
