@@ -2,9 +2,10 @@
 // chosen times and drawn with crisp edges at 320 x 200, against the
 // replayer's pages at the same moments: each shown step in the middle of
 // its time, the smooth motion at the frames' starts, and the still. At
-// least 99 % of the pixels agree; the rest lie on slanted edges, where the
-// replayer's integer steps along an edge and the browser's exact line part
-// by a pixel. And what the file leaves out: a face that never moves has no
+// least 99 % of the pixels agree (98 % for the largest animation, which is
+// mostly edges); the rest lie on slanted edges, where the replayer's
+// integer steps along an edge and the browser's exact line part by a
+// pixel. And what the file leaves out: a face that never moves has no
 // animation, a face drawn in several depth orders is written once.
 #include <png.h>
 
@@ -15,7 +16,10 @@
 #include <map>
 #include <sstream>
 
+#include "anitool/anim_source.h"
+#include "anitool/step_pictures.h"
 #include "anitool_fixture.h"
+#include "bench/largest_animation.h"
 #include "platform/machine.h"
 
 using namespace anitool_test;
@@ -38,6 +42,7 @@ struct Shot {
     double seconds;
     std::vector<uint32_t> want;
     std::string what;
+    double minEqual = kMinEqual;
 };
 
 // The screenshot as 0xRRGGBB; empty when it is not a PNG of 320 x 200.
@@ -265,13 +270,39 @@ TEST_F(SvgTest, ChromiumPaintsTheReplayersPages) {
     shots.push_back(Shot{Host("still.svg"), 0, still.pagesRgb[0], "still"});
     shots.push_back(Shot{Host("still.svg"), 5, still.pagesRgb[0], "still later"});
 
+    // The largest animation: a screen of small triangles, nearly a
+    // quarter of its pixels on slanted edges, where the two part most.
+    {
+        StartFresh();
+        LoadTestAnimation(LargestAnimation());
+        ASSERT_EQ(WriteAnimFile(Dos("LARGEST.ANI")), AnimFileError::None);
+        FreeAnimation();
+        ASSERT_EQ(RunTool({"svg", Host("LARGEST.ANI"), Host("largest.svg")}).code, kExitOk);
+        // The replayer's pages of a few steps, as the video and GIF take them.
+        StartToolMachine();
+        std::string reason;
+        ASSERT_TRUE(LoadSource(Host("LARGEST.ANI"), reason)) << reason;
+        ShownPalette palette;
+        RenderRange(1, kLargestFrames, palette, [&](const PagePicture& page, int64_t step) {
+            if (step % 700 == 3) {
+                std::vector<uint32_t> rgb;
+                for (uint8_t i : page)
+                    rgb.push_back(uint32_t(palette.rgb[i][0]) << 16 | uint32_t(palette.rgb[i][1]) << 8 | palette.rgb[i][2]);
+                shots.push_back(Shot{Host("largest.svg"), (double(step) + 0.5) * StepSeconds(70), rgb,
+                                     "largest step " + std::to_string(step + 1), 0.98});
+            }
+            return true;
+        });
+        FreeAnimation();
+    }
+
     std::string error;
     const std::vector<Agreement> agree = TakeInChromium(shots, dir_.Host().string(), error);
     ASSERT_EQ(error, "");
     double least = 1;
     std::map<std::string, std::pair<double, int>> perFile;  // sum and count
     for (size_t k = 0; k < shots.size(); ++k) {
-        EXPECT_GE(agree[k].equal, kMinEqual) << shots[k].what;
+        EXPECT_GE(agree[k].equal, shots[k].minEqual) << shots[k].what;
         EXPECT_TRUE(agree[k].lastRowAndColumn) << shots[k].what;
         least = std::min(least, agree[k].equal);
         auto& [sum, count] = perFile[fs::path(shots[k].svg).filename().string()];
