@@ -45,7 +45,7 @@ std::string Decimal(double value, int decimals) {
     return s == "-0" ? "0" : s;
 }
 
-// The timeline in steps: `total` steps make one loop of `seconds`.
+// The timeline in steps: `total` steps make one loop of `dur`.
 struct Timeline {
     int64_t total = 0;
     std::string dur;

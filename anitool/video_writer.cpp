@@ -135,7 +135,6 @@ bool VideoWriter::Open(OutputFile& file, VideoKind kind, const Enlargement& size
     file_ = &file;
     size_ = size;
     palette_ = palette;
-    lossless_ = lossless;
     const Encoding encoding = EncodingFor(kind, lossless);
     const bool subsampled = encoding.pixels == AV_PIX_FMT_YUV420P;
     width_ = size.Width() + (subsampled ? size.Width() % 2 : 0);

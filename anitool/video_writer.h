@@ -53,10 +53,6 @@ public:
 
     // Why the last call failed.
     const std::string& Error() const { return error_; }
-    int64_t FramesWritten() const { return frames_; }
-    // The video's picture size (even where 4:2:0 needs it).
-    int Width() const { return width_; }
-    int Height() const { return height_; }
 
 private:
     bool Fail(const std::string& what, int code);
@@ -69,7 +65,7 @@ private:
     OutputFile* file_ = nullptr;
     Enlargement size_;
     ShownPalette palette_{};
-    bool lossless_ = false;
+    // The video's picture size (even where 4:2:0 needs it).
     int width_ = 0, height_ = 0;
     AVFormatContext* format_ = nullptr;
     AVIOContext* io_ = nullptr;
@@ -83,6 +79,6 @@ private:
     std::vector<uint8_t> rgb_;
     // Where the muxer writes, and how far the file reaches.
     uint64_t position_ = 0, end_ = 0;
-    int64_t frames_ = 0;
+    int64_t frames_ = 0;  // written so far: the next one's time
     std::string error_;
 };
