@@ -123,7 +123,7 @@ TEST_F(ExportFaults, EveryFailedOutputLeavesWhatWasThereAndNoPart) {
         // A step of each of two frames.
         {{"png", file, Host("steps"), "--from", "2", "--to", "3"}, Host("steps"), true, 4},
         // The muxer goes back to fill in sizes.
-        {{"video", file, Host("out.mp4"), "--scale", "4"}, Host("out.mp4"), false, 2},
+        {{"video", file, Host("out.mp4"), "--scale", "2"}, Host("out.mp4"), false, 2},
         {{"video", file, Host("out.webm"), "--lossless", "--loops", "2"}, Host("out.webm"), false, 1},
         {{"svg", file, Host("out.svg")}, Host("out.svg"), false, 1},
     };
