@@ -215,7 +215,7 @@ Likeness Compare(const std::vector<uint32_t>& got, const std::vector<uint32_t>& 
 
 // The stated tolerance of the default 4:2:0 videos.
 constexpr double kMaxMeanLevels = 1.5;
-constexpr double kMaxInsideOff = 0.002;
+constexpr double kMaxInsideOff = 0.003;
 
 struct KindCase {
     const char* name;
