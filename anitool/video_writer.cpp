@@ -5,7 +5,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 #include <libavutil/log.h>
-#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -13,6 +12,7 @@ extern "C" {
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "anitool/output_file.h"
 
@@ -27,9 +27,11 @@ std::string AvText(int code) {
     return text;
 }
 
-// The encoder and its settings for each kind. 4:2:0 at a quality that
-// keeps flat colours flat and edges clean; the constant-quality factors
-// were chosen by measuring (see the README).
+// The encoder and its settings for each kind. 4:2:0 at constant quality
+// 18 (x264, tuned for flat animation) and 24 (VP9, whose scale runs
+// higher): on the tests' animations lower factors made files a quarter
+// larger with pictures hardly nearer the page, higher ones two to four
+// times the ripples inside faces.
 struct Encoding {
     const char* encoder;
     AVPixelFormat pixels;
