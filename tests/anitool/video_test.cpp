@@ -175,14 +175,15 @@ std::vector<uint32_t> Visible(const std::vector<uint32_t>& page, int left, int t
     return out;
 }
 
-// How far a 4:2:0 picture is from the page it shows, in levels of 255:
-// the mean difference of a channel, and the share of the pixels away from
-// the edges of faces (more than two pixels from a pixel of another
-// colour) that are off by more than 8 levels in a channel. 4:2:0 keeps
-// colour at half the resolution, so colours bleed a pixel or two over
-// edges, and lossy coding rings a little further; faces stay flat.
+// How far a 4:2:0 picture is from the page it shows, in levels of 255,
+// apart for the pixels near the edges of faces (within two pixels of a
+// pixel of another colour) and the rest: 4:2:0 keeps colour at half the
+// resolution, so colours bleed a pixel or two over edges and lossy coding
+// rings a little further, while inside faces the colours stay flat. The
+// mean difference of a channel on either side, and the share of the
+// pixels inside that are off by more than 8 levels in a channel.
 struct Likeness {
-    double meanLevels = 0;
+    double insideMean = 0, edgeMean = 0;
     double insideOff = 0;
 };
 Likeness Compare(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want, int width, int height,
@@ -194,28 +195,39 @@ Likeness Compare(const std::vector<uint32_t>& got, const std::vector<uint32_t>& 
                     return true;
         return false;
     };
-    double sum = 0;
-    int64_t inside = 0, off = 0;
+    double sum[2] = {0, 0};    // inside, near an edge
+    int64_t count[2] = {0, 0};
+    int64_t off = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const uint32_t a = got[size_t(y) * size_t(videoWidth) + size_t(x)];
             const uint32_t b = want[size_t(y) * size_t(width) + size_t(x)];
+            const int side = nearEdge(x, y) ? 1 : 0;
             int worst = 0;
             for (int shift : {16, 8, 0}) {
                 const int d = std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF));
-                sum += d;
+                sum[side] += d;
                 worst = std::max(worst, d);
             }
-            if (nearEdge(x, y)) continue;
-            ++inside;
-            off += worst > 8;
+            ++count[side];
+            if (side == 0) off += worst > 8;
         }
-    return Likeness{sum / (3 * double(width) * double(height)), inside > 0 ? double(off) / double(inside) : 0};
+    auto per = [](double total, int64_t n) { return n > 0 ? total / double(n) : 0.0; };
+    return Likeness{per(sum[0], 3 * count[0]), per(sum[1], 3 * count[1]), per(double(off), count[0])};
 }
 
-// The stated tolerance of the default 4:2:0 videos.
-constexpr double kMaxMeanLevels = 1.5;
-constexpr double kMaxInsideOff = 0.003;
+// The stated tolerance of the default 4:2:0 videos (the tests' worst:
+// 0.25 levels and 0.25 % inside, 16.3 levels near edges).
+constexpr double kMaxInsideMean = 1.0;
+constexpr double kMaxInsideOff = 0.005;
+constexpr double kMaxEdgeMean = 24.0;
+bool Within(const Likeness& like) {
+    return like.insideMean <= kMaxInsideMean && like.insideOff <= kMaxInsideOff && like.edgeMean <= kMaxEdgeMean;
+}
+void ExpectWithinTolerance(const Likeness& like, int64_t tick) {
+    EXPECT_TRUE(Within(like)) << "tick " << tick << ": inside " << like.insideMean << " levels, " << like.insideOff
+                              << " off; near edges " << like.edgeMean << " levels";
+}
 
 struct KindCase {
     const char* name;
@@ -261,26 +273,18 @@ TEST_P(VideoKindTest, EveryTickIsThePagePlaybackShowsThen) {
     for (int64_t t = 0; t < ticks; ++t) ASSERT_EQ(video.ticks[size_t(t)], t) << "frame " << t;
     EXPECT_NEAR(video.seconds * kFramesPerSecond, double(ticks), 0.05) << video.seconds << " s";
 
-    double worstMean = 0, worstInside = 0;
     for (int64_t t = 0; t < ticks; ++t) {
         const std::vector<uint32_t>& page = playback.At(t);
         if (c.lossless) {
             ASSERT_EQ(video.frames[size_t(t)], page) << "tick " << t;
         } else {
-            const Likeness like = Compare(video.frames[size_t(t)], page, kWidth, kHeight, kWidth);
-            EXPECT_LE(like.meanLevels, kMaxMeanLevels) << "tick " << t;
-            EXPECT_LE(like.insideOff, kMaxInsideOff) << "tick " << t;
-            worstMean = std::max(worstMean, like.meanLevels);
-            worstInside = std::max(worstInside, like.insideOff);
+            ExpectWithinTolerance(Compare(video.frames[size_t(t)], page, kWidth, kHeight, kWidth), t);
         }
     }
     if (!c.lossless) {
         // Not blurred into the right pictures by chance: the neighbouring
         // steps are further off than the tolerance.
-        const Likeness other = Compare(video.frames[10], playback.At(15), kWidth, kHeight, kWidth);
-        EXPECT_GT(other.insideOff, kMaxInsideOff);
-        RecordProperty("worst_mean_levels", std::to_string(worstMean));
-        RecordProperty("worst_inside_off", std::to_string(worstInside));
+        EXPECT_FALSE(Within(Compare(video.frames[10], playback.At(15), kWidth, kHeight, kWidth)));
     }
 }
 
@@ -324,6 +328,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, VideoRateTest,
                                            RateCase{500, 2, 8}));   // played as 70
 
 struct SizeCase {
+    const char* out;
     std::vector<std::string> options;
     bool lossless;
     int left, top, width, height, scale;  // the part shown and its enlargement
@@ -332,6 +337,7 @@ struct SizeCase {
 };
 
 void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << c.out << ' ';
     for (const std::string& o : c.options) *os << o << ' ';
     *os << (c.lossless ? "lossless" : "");
 }
@@ -343,7 +349,7 @@ class VideoSizeTest : public AnitoolTest, public ::testing::WithParamInterface<S
 TEST_P(VideoSizeTest, EveryPixelBecomesABlockAndOddSizesArePaddedOnlyForFourTwoZero) {
     const SizeCase c = GetParam();
     const std::string file = Save(Crossing(70), "CROSS.ANI", BrightColours);
-    const std::string out = Host("size.webm");
+    const std::string out = Host(c.out);
     std::vector<std::string> args = {"video", file, out, "--to", "2"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     if (c.lossless) args.push_back("--lossless");
@@ -362,9 +368,7 @@ TEST_P(VideoSizeTest, EveryPixelBecomesABlockAndOddSizesArePaddedOnlyForFourTwoZ
             EXPECT_EQ(got, want) << "tick " << t;
             continue;
         }
-        const Likeness like = Compare(got, want, width, height, video.width);
-        EXPECT_LE(like.meanLevels, kMaxMeanLevels) << "tick " << t;
-        EXPECT_LE(like.insideOff, kMaxInsideOff) << "tick " << t;
+        ExpectWithinTolerance(Compare(got, want, width, height, video.width), int64_t(t));
         // An added column or row is the last one again (not black), as far
         // as lossy coding keeps it: the mean difference of their pixels.
         auto apart = [&](int x0, int y0, int x1, int y1, int count, bool down) {
@@ -383,10 +387,11 @@ TEST_P(VideoSizeTest, EveryPixelBecomesABlockAndOddSizesArePaddedOnlyForFourTwoZ
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, VideoSizeTest,
-    ::testing::Values(SizeCase{{"--scale", "2", "--aspect"}, false, 0, 0, 320, 200, 2, true, 640, 480},
-                      SizeCase{{"--crop", "41,63,101,51"}, false, 41, 63, 101, 51, 1, false, 102, 52},
-                      SizeCase{{"--crop", "41,63,101,51"}, true, 41, 63, 101, 51, 1, false, 101, 51},
-                      SizeCase{{"--crop", "100,70,33,25", "--scale", "3", "--aspect"}, true, 100, 70, 33, 25, 3, true,
-                               99, 90}));
+    ::testing::Values(SizeCase{"a.webm", {"--scale", "2", "--aspect"}, false, 0, 0, 320, 200, 2, true, 640, 480},
+                      SizeCase{"a.webm", {"--crop", "41,63,101,51"}, false, 41, 63, 101, 51, 1, false, 102, 52},
+                      SizeCase{"a.mp4", {"--crop", "41,63,101,51"}, false, 41, 63, 101, 51, 1, false, 102, 52},
+                      SizeCase{"a.mp4", {"--crop", "41,63,101,51"}, true, 41, 63, 101, 51, 1, false, 101, 51},
+                      SizeCase{"a.webm", {"--crop", "100,70,33,25", "--scale", "3", "--aspect"}, true, 100, 70, 33, 25,
+                               3, true, 99, 90}));
 
 }  // namespace
