@@ -76,22 +76,22 @@ void InitReplayModule() {
     PlaybackMemoryRefusals = 0;
 }
 
+bool StepDrawsFace(int f, const InstanceEntry* instances) {
+    if (f < 1 || f > Header.FaceCount) return false;
+    if (instances[f - 1].Visible == 0) return false;
+    const FaceEntry& face = FaceTable[f - 1];
+    if (face.NumCoords == 0) return false;
+    // A point run outside the frame's points (possible only in a file made
+    // by other means) would read beyond the point buffer.
+    return face.FirstCoord >= 1 && face.NumCoords >= 0 && face.FirstCoord + face.NumCoords - 1 <= Header.CoordCount;
+}
+
 void DrawStep(const int16_t* list, const InstanceEntry* instances) {
-    const int faceCount = Header.FaceCount;
-    const int coordCount = Header.CoordCount;
     const int listed = list[0];
     for (int pos = 1; pos <= listed; ++pos) {
         const int f = list[pos];
-        if (f < 1 || f > faceCount) continue;
-        if (instances[f - 1].Visible == 0) continue;
+        if (!StepDrawsFace(f, instances)) continue;
         const FaceEntry& face = FaceTable[f - 1];
-        if (face.NumCoords == 0) continue;
-        // A point run outside the frame's points (possible only in a file
-        // made by other means) would read beyond the point buffer.
-        if (face.FirstCoord < 1 || face.NumCoords < 0 ||
-            face.FirstCoord + face.NumCoords - 1 > coordCount) {
-            continue;
-        }
         // BeginPolygon, AddEdge around the outline and FillPolygon, in one
         // pass over the rows.
         FillOutline(PointBuffer + (face.FirstCoord - 1), face.NumCoords, face.Color);

@@ -71,6 +71,11 @@ void PlayAnimation(int16_t first, int16_t last);
 // The timer's per-tick hook during playback.
 void ReplayTick();
 
+// Whether a step fills face-table entry f (1-based, as draw lists hold
+// them): a face visible in the instances whose run of points lies within
+// the frame's points.
+bool StepDrawsFace(int f, const InstanceEntry* instances);
+
 // Fills the faces of one step into the draw page from the points in
 // PointBuffer, in the order of the draw list, leaving out faces hidden in
 // the instances, faces without points and faces whose points lie outside

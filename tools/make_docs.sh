@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures in docs/: an F12 screenshot of each program
 # in its real window under Xvfb, with a sample loaded, and an animated GIF
-# of a sample exported by anitool. Builds what it needs first.
+# and animated SVGs of samples exported by anitool. Builds what it needs
+# first.
 #
 #   tools/make_docs.sh
 set -euo pipefail
@@ -15,6 +16,9 @@ if [ "${1:-}" != "--under-x" ]; then
   mkdir -p docs
   build/anitool/anitool gif samples/WALK.ANI docs/walk.gif --scale 2 --aspect
   echo "docs/walk.gif"
+  build/anitool/anitool svg samples/LOGO.ANI docs/logo.svg
+  build/anitool/anitool svg samples/LOGO.ANI docs/logo-smooth.svg --smooth
+  echo "docs/logo.svg docs/logo-smooth.svg"
   # A screen of its own, whatever display the caller has.
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --under-x
 fi
