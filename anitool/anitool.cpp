@@ -16,6 +16,9 @@ constexpr const char* kExamples = R"(Examples:
   anitool png samples/WALK.ANI steps/ --from 2 --to 3
   anitool png samples/WALK.ANI walk.png --frame 1 --scale 4
   anitool png samples/LOGO.ANI icon.png --frame 1 --crop 96,36,128,128
+  anitool video samples/WALK.ANI walk.mp4 --scale 2 --aspect --loops 4
+  anitool video samples/BALL.ANI ball.webm --lossless
+  anitool svg samples/LOGO.ANI logo.svg --smooth
 Run 'anitool COMMAND --help' for a command's options.)";
 
 // A parse failure as one line: what was wrong, and where help is.
@@ -112,6 +115,45 @@ int AnitoolMain(int argc, const char* const* argv, const ToolStreams& streams) {
     for (const char* name : {"--from", "--to"}) frameOption->excludes(png->get_option(name));
     AddPictureOptions(png, pngPicture);
 
+    std::string videoFile, videoOut;
+    ExportRange videoRange;
+    PictureOptions videoPicture;
+    int videoLoops = 1;
+    bool lossless = false;
+    CLI::App* video = app.add_subcommand(
+        "video", "Exports the playback of frames N to M (default all) as a video, H.264 in MP4 or VP9 in WebM by\n"
+                 "OUT's extension: one video frame per replay tick (35 a second), each step held for the ticks\n"
+                 "playback shows it, so it lasts as long as playback to the tick.");
+    video->add_option("FILE", videoFile, "Animation file")->required();
+    video->add_option("OUT", videoOut, "Video file to write: name.mp4 or name.webm")->required();
+    AddRangeOptions(video, videoRange);
+    AddPictureOptions(video, videoPicture);
+    video->add_option("--loops", videoLoops, "How often the range plays in the video (1 to 1000; default 1)")
+        ->option_text("L")
+        ->check(CLI::Range(1, 1000));
+    video->add_flag("--lossless", lossless,
+                    "Every pixel exact: H.264 of RGB or VP9 of GBR, 4:4:4 (fewer players take these than the\n"
+                    "default 4:2:0)");
+
+    std::string svgFile, svgOut;
+    ExportRange svgRange;
+    bool smooth = false;
+    int svgFrame = 0;
+    CLI::App* svg = app.add_subcommand(
+        "svg", "Exports the playback of frames N to M as an animated SVG (no script) that loops for ever:\n"
+               "every face a polygon in its playback colour, in each frame's depth order, 320 x 200 units\n"
+               "in the page's coordinates. Or, with --frame, frame N itself as a still.");
+    svg->add_option("FILE", svgFile, "Animation file")->required();
+    svg->add_option("OUT", svgOut, "SVG file to write")->required();
+    AddRangeOptions(svg, svgRange);
+    CLI::Option* smoothOption =
+        svg->add_flag("--smooth", smooth, "Points move steadily from frame to frame instead of in the replayer's steps");
+    CLI::Option* svgFrameOption = svg->add_option("--frame", svgFrame, "Only frame N, as it stands")
+                                      ->option_text("N")
+                                      ->check(CLI::Range(1, int(MaxFrames)));
+    for (const char* name : {"--from", "--to"}) svgFrameOption->excludes(svg->get_option(name));
+    svgFrameOption->excludes(smoothOption);
+
     // CLI11 would only say that a command is required.
     bool known = argc < 2 || argv[1][0] == '-';
     if (!known)
@@ -130,6 +172,9 @@ int AnitoolMain(int argc, const char* const* argv, const ToolStreams& streams) {
     if (check->parsed()) return RunCheck(checkFiles, streams);
     if (info->parsed()) return RunInfo(infoFile, json, streams);
     if (gif->parsed()) return RunGif(gifFile, gifOut, gifRange, gifPicture, loops, streams);
+    if (video->parsed()) return RunVideo(videoFile, videoOut, videoRange, videoPicture, videoLoops, lossless, streams);
+    if (svgFrameOption->count() > 0) return RunSvgFrame(svgFile, svgOut, svgFrame, streams);
+    if (svg->parsed()) return RunSvg(svgFile, svgOut, svgRange, smooth, streams);
     if (frameOption->count() > 0) return RunPngFrame(pngFile, pngOut, frame, pngPicture, streams);
     return RunPngSteps(pngFile, pngOut, pngRange, pngPicture, streams);
 }

@@ -10,7 +10,10 @@
 #include "anitool/play_timing.h"
 #include "anitool/png_writer.h"
 #include "anitool/progress.h"
+#include "anitool/step_outlines.h"
 #include "anitool/step_pictures.h"
+#include "anitool/svg_writer.h"
+#include "anitool/video_writer.h"
 #include "document/anim_model.h"
 
 namespace fs = std::filesystem;
@@ -73,6 +76,16 @@ bool ResolveRange(const std::string& file, ExportRange& range, const ToolStreams
     return true;
 }
 
+// Whether the file has frame n; the line written when not.
+bool FrameInFile(const std::string& file, int frame, const ToolStreams& streams, int& exit) {
+    const int frames = Header.FrameCount;
+    if (frame <= frames) return true;
+    exit = Usage(streams, file,
+                 "has " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") +
+                     "; --frame must lie within 1 to " + std::to_string(frames));
+    return false;
+}
+
 // Whether playback of the range would show anything at all.
 bool Playable(int first, int last) {
     return Header.FaceCount > 1 && Header.CoordCount > 0 && StepsInRange(first, last) > 0;
@@ -99,6 +112,16 @@ bool WritePicture(const std::string& path, const PagePicture& page, const Pictur
         return false;
     }
     if (!output.Commit()) {
+        error = output.Error();
+        return false;
+    }
+    return true;
+}
+
+// A text put in place whole or not at all.
+bool WriteText(const std::string& path, const std::string& text, std::string& error) {
+    OutputFile output(path);
+    if (!output.Create() || !output.Write(text.data(), text.size()) || !output.Commit()) {
         error = output.Error();
         return false;
     }
@@ -220,16 +243,87 @@ int RunPngFrame(const std::string& file, const std::string& out, int frame, cons
                 const ToolStreams& streams) {
     Source source(file, streams);
     if (!source.Loaded()) return kExitRefused;
-    if (frame > Header.FrameCount) {
-        const int frames = Header.FrameCount;
-        return Usage(streams, file,
-                     "has " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") +
-                         "; --frame must lie within 1 to " + std::to_string(frames));
-    }
+    int exit = kExitOk;
+    if (!FrameInFile(file, frame, streams, exit)) return exit;
     if (SameFile(file, out)) return Refuse(streams, out, "is the animation being read");
     ShownPalette palette;
     const PagePicture page = RenderFrame(int16_t(frame), palette);
     std::string error;
     if (!WritePicture(out, page, picture, palette, error)) return Refuse(streams, out, "cannot write: " + error);
+    return kExitOk;
+}
+
+int RunVideo(const std::string& file, const std::string& out, ExportRange range, const PictureOptions& picture,
+             int loops, bool lossless, const ToolStreams& streams) {
+    VideoKind kind = VideoKind::Mp4;
+    if (!VideoKindOf(out, kind)) return Usage(streams, out, "is neither .mp4 nor .webm");
+    Source source(file, streams);
+    if (!source.Loaded()) return kExitRefused;
+    int exit = kExitOk;
+    if (!ResolveRange(file, range, streams, exit)) return exit;
+    if (SameFile(file, out)) return Refuse(streams, out, "is the animation being read");
+    if (!Playable(range.first, range.last)) return Refuse(streams, file, NothingToPlay(range.first, range.last));
+    const int64_t steps = StepsInRange(range.first, range.last);
+
+    const int rate = PlayedRate(Header.Rate);
+    OutputFile output(out);
+    if (!output.Create()) return Refuse(streams, out, "cannot write: " + output.Error());
+    VideoWriter video;
+    Progress progress(streams.err, streams.errIsTerminal, out, steps * loops);
+    bool opened = false, writeFailed = false;
+    // Steps shown so far, over every pass: the ticks go on from pass to
+    // pass as playback's do.
+    int64_t shown = 0;
+    ShownPalette palette;
+    for (int pass = 0; pass < loops && !writeFailed; ++pass) {
+        const bool rendered =
+            RenderRange(int16_t(range.first), int16_t(range.last), palette, [&](const PagePicture& page, int64_t) {
+                if (!opened) {
+                    opened = true;
+                    writeFailed = !video.Open(output, kind, picture.Size(), palette, lossless);
+                }
+                const int64_t ticks = StepStartTick(rate, shown + 1) - StepStartTick(rate, shown);
+                if (!writeFailed) writeFailed = !video.Add(Crop(page, picture.crop), ticks);
+                progress.Update(++shown);
+                return !writeFailed;
+            });
+        if (!rendered && !writeFailed) {
+            progress.Wipe();
+            return Refuse(streams, file, NothingToPlay(range.first, range.last));
+        }
+    }
+    progress.Wipe();
+    if (writeFailed || !video.Close()) return Refuse(streams, out, "cannot write: " + video.Error());
+    if (!output.Commit()) return Refuse(streams, out, "cannot write: " + output.Error());
+    return kExitOk;
+}
+
+int RunSvg(const std::string& file, const std::string& out, ExportRange range, bool smooth,
+           const ToolStreams& streams) {
+    Source source(file, streams);
+    if (!source.Loaded()) return kExitRefused;
+    int exit = kExitOk;
+    if (!ResolveRange(file, range, streams, exit)) return exit;
+    if (SameFile(file, out)) return Refuse(streams, out, "is the animation being read");
+    OutlinePass pass;
+    if (!Playable(range.first, range.last) || !CollectPass(int16_t(range.first), int16_t(range.last), !smooth, pass))
+        return Refuse(streams, file, NothingToPlay(range.first, range.last));
+    const std::string text = SvgAnimation(pass, smooth ? SvgMotion::Smooth : SvgMotion::Steps, NameUtf8(Header.Title));
+    std::string error;
+    if (!WriteText(out, text, error)) return Refuse(streams, out, "cannot write: " + error);
+    return kExitOk;
+}
+
+int RunSvgFrame(const std::string& file, const std::string& out, int frame, const ToolStreams& streams) {
+    Source source(file, streams);
+    if (!source.Loaded()) return kExitRefused;
+    int exit = kExitOk;
+    if (!FrameInFile(file, frame, streams, exit)) return exit;
+    if (SameFile(file, out)) return Refuse(streams, out, "is the animation being read");
+    OutlinePass pass;
+    CollectFrame(int16_t(frame), pass);
+    std::string error;
+    if (!WriteText(out, SvgStill(pass, NameUtf8(Header.Title)), error))
+        return Refuse(streams, out, "cannot write: " + error);
     return kExitOk;
 }

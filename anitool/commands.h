@@ -38,3 +38,15 @@ int RunPngSteps(const std::string& file, const std::string& outDir, ExportRange 
 // Frame n itself as one picture.
 int RunPngFrame(const std::string& file, const std::string& out, int frame, const PictureOptions& picture,
                 const ToolStreams& streams);
+
+// Playback of frames first to last, `loops` times over, as a video: MP4
+// or WebM by the output's extension, one video frame per replay tick.
+int RunVideo(const std::string& file, const std::string& out, ExportRange range, const PictureOptions& picture,
+             int loops, bool lossless, const ToolStreams& streams);
+
+// Playback of frames first to last as an animated SVG: the replayer's
+// steps, or with `smooth` the points moving linearly from frame to frame.
+int RunSvg(const std::string& file, const std::string& out, ExportRange range, bool smooth,
+           const ToolStreams& streams);
+// Frame n itself as a still SVG.
+int RunSvgFrame(const std::string& file, const std::string& out, int frame, const ToolStreams& streams);

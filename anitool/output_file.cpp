@@ -81,6 +81,14 @@ bool OutputFile::Write(const void* data, size_t size) {
     return true;
 }
 
+bool OutputFile::Seek(uint64_t offset) {
+    if (failed_ || file_ == nullptr) return false;
+    if (!Flush()) return false;
+    errno = 0;
+    if (fseeko(file_, off_t(offset), SEEK_SET) != 0) return Fail(errno);
+    return true;
+}
+
 bool OutputFile::Commit() {
     if (failed_ || file_ == nullptr) return false;
     if (!Flush()) return false;

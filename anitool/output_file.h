@@ -24,6 +24,10 @@ public:
     bool Create();
     // Adds bytes; false once anything has failed.
     bool Write(const void* data, size_t size);
+    // Goes on writing at `offset` bytes from the start, for formats that
+    // fill in sizes once they are known (what is buffered is written
+    // first); false once anything has failed.
+    bool Seek(uint64_t offset);
     // Writes what is buffered, closes the temporary file and renames it to
     // the final name.
     bool Commit();

@@ -30,6 +30,11 @@ int64_t StepStartHundredths(int playedRate, int64_t step) {
     return (2 * num + den) / (2 * den);
 }
 
+int64_t StepStartTick(int playedRate, int64_t step) {
+    auto ticksToLetGo = [playedRate](int64_t k) { return (k * kStepUnits + playedRate - 1) / playedRate; };
+    return ticksToLetGo(step + 3) - ticksToLetGo(3);
+}
+
 int64_t StepsInRange(int first, int last) {
     int64_t steps = 0;
     int n = 1;

@@ -16,6 +16,15 @@ int PlayedRate(int storedRate);
 double StepStartSeconds(int playedRate, int64_t step);
 int64_t StepStartHundredths(int playedRate, int64_t step);
 
+// The replay tick, counted from the one at which the first step appears,
+// at which step s (0-based, counted on over every pass) appears. Playback
+// lets its k-th step go at tick ceil(70 k / Rate), flips each page in one
+// tick before it lets the next step go, and shows a page two flips after
+// it was drawn: step s is on screen from tick ceil(70 (s + 3) / Rate) - 1
+// to ceil(70 (s + 4) / Rate) - 1 of playback. When Rate does not divide 70
+// the steps last unequal whole ticks, in this order.
+int64_t StepStartTick(int playedRate, int64_t step);
+
 // Steps shown in one pass over frames first to last (1-based) of the
 // document: a frame shows its Steps, one with Steps 0 or less none.
 int64_t StepsInRange(int first, int last);

@@ -17,8 +17,8 @@ PagePicture ReadDrawPage() {
     return page;
 }
 
-// The DAC as the replay mode loaded it (6 bits a level, as the hardware
-// keeps them), widened the way the window shows it.
+}  // namespace
+
 void ReadShownPalette(ShownPalette& palette) {
     for (int i = 0; i < 256; ++i) {
         uint8_t rgb[3];
@@ -26,8 +26,6 @@ void ReadShownPalette(ShownPalette& palette) {
         for (int c = 0; c < 3; ++c) palette.rgb[i][c] = pc::DacLevelTo8(rgb[c]);
     }
 }
-
-}  // namespace
 
 bool RenderRange(int16_t first, int16_t last, ShownPalette& palette, const StepSink& sink) {
     PlaybackRange range;

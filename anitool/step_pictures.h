@@ -18,6 +18,10 @@ struct ShownPalette {
     uint8_t rgb[256][3];
 };
 
+// The DAC as the replay mode has loaded it (6 bits a level, as the
+// hardware keeps them), widened the way the window shows it.
+void ReadShownPalette(ShownPalette& palette);
+
 // Called with each step's picture and the step's number in the pass
 // (0-based); returning false stops the rendering.
 using StepSink = std::function<bool(const PagePicture& page, int64_t step)>;

@@ -74,6 +74,10 @@ std::string DosWorkingDir();
 
 OpenFile g_files[kMaxOpenFiles];
 int g_pendingError = kDosOk;
+// Counts the changes of the drive's contents (a file written and closed,
+// deleted or renamed), so that a host that keeps the drive elsewhere (the
+// browser's storage) knows when to write it back.
+uint64_t g_driveChanges = 0;
 // Current directory of drive C: without the drive, in DOS names, always
 // starting with "\" and without a trailing "\" except at the root.
 std::string g_currentDir = DosWorkingDir();
@@ -794,6 +798,7 @@ void DosClose(int16_t handle) {
         // would have without the buffer.
         FlushFile(g_files[index]);
         int rc = close(g_files[index].fd);
+        if (g_files[index].canWrite) ++g_driveChanges;
         g_files[index] = OpenFile();
         if (rc != 0 && errno != EINTR) Fail(kDosDiskWriteError);
         return;
@@ -820,6 +825,7 @@ void DosDelete(const std::string& path) {
         return;
     }
     if (unlink(host.c_str()) != 0) Fail(ErrorFor(errno, host));
+    ++g_driveChanges;
 }
 
 void DosRename(const std::string& from, const std::string& to) {
@@ -851,6 +857,7 @@ void DosRename(const std::string& from, const std::string& to) {
         int err = errno;
         Fail(err == ENOENT ? kDosPathNotFound : ErrorFor(err, hostTo));
     }
+    ++g_driveChanges;
 }
 
 int DosOpenFileCount() {
@@ -999,6 +1006,8 @@ void DosReset() {
     g_currentDir = DosWorkingDir();
     DosFaultsReset();
 }
+
+uint64_t DosDriveChanges() { return g_driveChanges; }
 
 void DosSetRoot(const std::string& hostDir) {
     g_root = hostDir;

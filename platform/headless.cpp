@@ -7,12 +7,10 @@
 #include "platform/keyboard_us.h"
 #include "platform/machine.h"
 #include "platform/machine_core.h"
-#include "platform/png.h"
 #include "platform/vga.h"
 
 #include <algorithm>
 #include <deque>
-#include <filesystem>
 
 namespace pc {
 
@@ -229,13 +227,6 @@ void StartHeadless(const HeadlessOptions& newOptions) {
 void SetDate(uint16_t year, uint8_t month, uint8_t day) { detail::DosSetFixedDate(year, month, day); }
 
 void AdvanceMs(int64_t ms) { RunUntil(Now() + ClocksOfMs(ms)); }
-
-bool SaveScreenPng(const std::string& hostPath, bool withCursor) {
-    std::error_code ignored;
-    std::filesystem::path parent = std::filesystem::path(hostPath).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-    return WritePng(hostPath, ScreenWidth(), ScreenHeight(), ScreenRGB(withCursor));
-}
 
 bool HeadlessActive() { return &detail::CurrentBackend() == &headless; }
 

@@ -59,6 +59,10 @@ void DosReset();
 // Takes effect at the next DosReset.
 void DosSetRoot(const std::string& hostDir);
 void DosSetFixedDate(uint16_t year, uint8_t month, uint8_t day);
+// Bumped at every change of the files on the drive: a file written and
+// closed, a delete, a rename (a failed one may count too: the count only
+// tells that the drive may have changed).
+uint64_t DosDriveChanges();
 
 // DOS faults (dos_faults.cpp). dos.cpp reports each operation it is about
 // to carry out; the answer is 0 to go on, or the code to fail it with

@@ -9,21 +9,6 @@ namespace pc::detail {
 
 namespace {
 
-// Next code point of a UTF-8 string; invalid bytes come out as 0xFFFD.
-uint32_t NextCodePoint(const char*& p) {
-    auto byte = [](const char* q) { return static_cast<unsigned char>(*q); };
-    uint32_t c = byte(p++);
-    if (c < 0x80) return c;
-    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    if (more < 0) return 0xFFFD;
-    c &= 0x3Fu >> more;
-    for (int i = 0; i < more; ++i) {
-        if ((byte(p) & 0xC0) != 0x80) return 0xFFFD;
-        c = (c << 6) | (byte(p++) & 0x3F);
-    }
-    return c;
-}
-
 KeyPressMeaning Key(uint8_t ch, uint8_t scan) {
     KeyPressMeaning m;
     m.key = BiosKey{ch, scan};
@@ -127,9 +112,7 @@ KeyPressMeaning TranslateKeyDown(const SDL_Keysym& key, bool repeat) {
 std::vector<BiosKey> TranslateText(const char* utf8) {
     std::vector<BiosKey> keys;
     for (const char* p = utf8; *p != 0;) {
-        const uint32_t c = NextCodePoint(p);
-        if (c < 32 || c == 127 || (c >= 0x80 && c < 0xA0) || c > 0xFF) continue;
-        keys.push_back(BiosKey{static_cast<uint8_t>(c), UsScanOfChar(static_cast<uint8_t>(c))});
+        if (std::optional<BiosKey> key = TypedCharacter(NextCodePoint(p))) keys.push_back(*key);
     }
     return keys;
 }

@@ -10,27 +10,11 @@
 #include <SDL_keyboard.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
+#include "platform/host_keys.h"
+
 namespace pc::detail {
-
-// One BIOS key: character and scan code (character 0: an extended key).
-struct BiosKey {
-    uint8_t ch;
-    uint8_t scan;
-    bool operator==(const BiosKey&) const = default;
-};
-
-// What the window itself does with a key instead of passing it on.
-enum class HostAction { None, ToggleFullScreen, SaveScreenshot };
-
-struct KeyPressMeaning {
-    std::optional<BiosKey> key;  // for the keyboard buffer, if any
-    bool dropText = false;       // the text this press types is no key
-    bool toggleInsert = false;   // the BIOS insert state flips
-    HostAction action = HostAction::None;
-};
 
 // A key going down (`repeat`: held, the host repeats it).
 KeyPressMeaning TranslateKeyDown(const SDL_Keysym& key, bool repeat);

@@ -23,6 +23,7 @@ volatile uint16_t RateAccumulator = 0;
 volatile uint8_t WaitFlag = 0;
 uint16_t ChainCounter = 0;
 uint8_t StopFlag = 0;
+uint32_t PlaybackMemoryRefusals = 0;
 
 namespace {
 
@@ -72,24 +73,25 @@ void InitReplayModule() {
     WaitFlag = 0;
     ChainCounter = 0;
     StopFlag = 0;
+    PlaybackMemoryRefusals = 0;
+}
+
+bool StepDrawsFace(int f, const InstanceEntry* instances) {
+    if (f < 1 || f > Header.FaceCount) return false;
+    if (instances[f - 1].Visible == 0) return false;
+    const FaceEntry& face = FaceTable[f - 1];
+    if (face.NumCoords == 0) return false;
+    // A point run outside the frame's points (possible only in a file made
+    // by other means) would read beyond the point buffer.
+    return face.FirstCoord >= 1 && face.NumCoords >= 0 && face.FirstCoord + face.NumCoords - 1 <= Header.CoordCount;
 }
 
 void DrawStep(const int16_t* list, const InstanceEntry* instances) {
-    const int faceCount = Header.FaceCount;
-    const int coordCount = Header.CoordCount;
     const int listed = list[0];
     for (int pos = 1; pos <= listed; ++pos) {
         const int f = list[pos];
-        if (f < 1 || f > faceCount) continue;
-        if (instances[f - 1].Visible == 0) continue;
+        if (!StepDrawsFace(f, instances)) continue;
         const FaceEntry& face = FaceTable[f - 1];
-        if (face.NumCoords == 0) continue;
-        // A point run outside the frame's points (possible only in a file
-        // made by other means) would read beyond the point buffer.
-        if (face.FirstCoord < 1 || face.NumCoords < 0 ||
-            face.FirstCoord + face.NumCoords - 1 > coordCount) {
-            continue;
-        }
         // BeginPolygon, AddEdge around the outline and FillPolygon, in one
         // pass over the rows.
         FillOutline(PointBuffer + (face.FirstCoord - 1), face.NumCoords, face.Color);
@@ -151,7 +153,10 @@ bool OpenPlaybackRange(int16_t first, int16_t last, PlaybackRange& range) {
 
     const int faceCount = Header.FaceCount;
     const int coordCount = Header.CoordCount;
-    if (pc::MemAvail() < PlaybackEstimate(n, faceCount, coordCount)) return false;
+    if (pc::MemAvail() < PlaybackEstimate(n, faceCount, coordCount)) {
+        ++PlaybackMemoryRefusals;
+        return false;
+    }
 
     FrameNode* firstNode = FirstFrame;
     for (int k = 1; k < first && firstNode != nullptr; ++k) firstNode = firstNode->Next;

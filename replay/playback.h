@@ -53,6 +53,11 @@ extern volatile uint8_t WaitFlag;
 extern uint16_t ChainCounter;
 extern uint8_t StopFlag;
 
+// Playbacks declined since start-up because the free memory fell short of
+// the estimate. The refusal shows nothing on the screen; a driver of the
+// programs (the random-input runs) tells from this that one happened.
+extern uint32_t PlaybackMemoryRefusals;
+
 // Resets the replayer (settings, pages, timer state) to its start-up
 // values. Runs once at program start.
 void InitReplayModule();
@@ -65,6 +70,11 @@ void PlayAnimation(int16_t first, int16_t last);
 
 // The timer's per-tick hook during playback.
 void ReplayTick();
+
+// Whether a step fills face-table entry f (1-based, as draw lists hold
+// them): a face visible in the instances whose run of points lies within
+// the frame's points.
+bool StepDrawsFace(int f, const InstanceEntry* instances);
 
 // Fills the faces of one step into the draw page from the points in
 // PointBuffer, in the order of the draw list, leaving out faces hidden in

@@ -4,8 +4,10 @@
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
       libgif-dev libcli11-dev nlohmann-json3-dev
-      xvfb xauth xdotool x11-utils clang libclang-rt-dev python3
-      dpkg-dev lintian)
+      xvfb xauth xdotool x11-utils procps clang libclang-rt-dev python3
+      libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+      dpkg-dev lintian
+      emscripten chromium chromium-driver python3-selenium)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,9 +7,13 @@
 # Each keeps its corpus in build-fuzz/corpus/TARGET between runs; the seeds
 # (files the format core writes, and samples/) are read, never changed.
 # Exit 0 when every run ends without a finding; a finding leaves its input
-# in build-fuzz/ (crash-*, leak-*, timeout-*) and the end of the log is shown.
+# in the build directory (crash-*, leak-*, timeout-*) and the end of the log
+# is shown. BUILD names another build directory than build-fuzz (the suite
+# runs a short form in its own build tree).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+build="$(realpath -m "${BUILD:-build-fuzz}")"
 secs="${1:-600}"
 shift || true
 targets=("$@")
@@ -21,26 +25,26 @@ for t in "${targets[@]}"; do
   esac
 done
 tools/deps.sh
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DBUILD_FUZZ=ON -DSANITIZE=ON \
+CC=clang CXX=clang++ cmake -S . -B "$build" -DBUILD_FUZZ=ON -DSANITIZE=ON \
   -DBUILD_TESTING=OFF -DBUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
-cmake --build build-fuzz -j"${JOBS:-2}" --target fuzz_seeds "${targets[@]/#/fuzz_}"
-seeds=build-fuzz/seeds
+cmake --build "$build" -j"${JOBS:-2}" --target fuzz_seeds "${targets[@]/#/fuzz_}"
+seeds=$build/seeds
 mkdir -p "$seeds"
-build-fuzz/tests/fuzz/fuzz_seeds "$(cd "$seeds" && pwd)"
+"$build"/tests/fuzz/fuzz_seeds "$seeds"
 cp samples/*.ANI "$seeds"/
 status=0
 for t in "${targets[@]}"; do
-  corpus=build-fuzz/corpus/$t
+  corpus=$build/corpus/$t
   mkdir -p "$corpus"
-  log=build-fuzz/fuzz-$t.log
+  log=$build/fuzz-$t.log
   echo "== $t: $secs s, log $log"
   # The target's text screen goes to stdout (closed here); libFuzzer's own
   # report goes to the log. A clean run prints the closing coverage line
   # and the statistics, a finding the end of the log with the input's name.
   s=0
-  (cd build-fuzz && tests/fuzz/fuzz_$t -max_total_time="$secs" -max_len=20000 \
-    -dict=../tests/fuzz/ani.dict -print_final_stats=1 -close_fd_mask=1 \
+  (cd "$build" && tests/fuzz/fuzz_$t -max_total_time="$secs" -max_len=20000 \
+    -dict="$root/tests/fuzz/ani.dict" -print_final_stats=1 -close_fd_mask=1 \
     "corpus/$t" seeds) >"$log" 2>&1 || s=$?
   if ((s)); then
     tail -n 60 "$log"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Makes the README's pictures: the programs' own F12 screenshots, taken in
-# their real windows under Xvfb, and animated GIFs exported by anitool.
+# their real windows under Xvfb, and an animated GIF and animated SVGs of
+# samples exported by anitool.
 #
 #   tools/make_docs.sh [OUT_DIR]          (default docs/)
 #
 # Into OUT_DIR go plexa.png and kinora.png (the programs with a sample
-# loaded), walk.gif (a sample played), and the user guide's pictures: the
+# loaded), walk.gif (a sample played), logo.svg and logo-smooth.svg (a
+# sample in steps and smoothly), and the user guide's pictures: the
 # guide's walk-through "Your first animation" is carried out here, as a
 # user would, with the mouse and the keyboard (plexa builds FIRST.ANI,
 # kinora adds and poses its frames), screenshots are taken on the way
@@ -194,6 +196,9 @@ shot kinora
 quit
 "$anitool" gif "$work/WALK.ANI" "$out/walk.gif" --scale 2 --aspect
 echo "$out/walk.gif"
+"$anitool" svg "$root/samples/LOGO.ANI" "$out/logo.svg"
+"$anitool" svg "$root/samples/LOGO.ANI" "$out/logo-smooth.svg" --smooth
+echo "$out/logo.svg $out/logo-smooth.svg"
 
 # Your first animation, in plexa: a new animation, two faces.
 start plexa

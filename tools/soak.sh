@@ -14,22 +14,26 @@
 # be lost for want of a core, which says nothing about the program.
 #
 #   tools/soak.sh [MINUTES]
+#   tools/soak.sh SECONDSs     (a short soak, e.g. 20s)
 #
 # BUILD names the build directory as for measure_playback.sh; a Release
 # build is what the figures are meant for.
 set -uo pipefail
 
-minutes="${1:-10}"
-case "$minutes" in
-  '' | *[!0-9]* | 0) echo "usage: tools/soak.sh [MINUTES]"; exit 2 ;;
+duration="${1:-10}"
+unit=60 label=min
+if [[ "$duration" == *s ]]; then duration=${duration%s} unit=1 label=s; fi
+case "$duration" in
+  '' | *[!0-9]* | 0) echo "usage: tools/soak.sh [MINUTES | SECONDSs]"; exit 2 ;;
 esac
+seconds=$((duration * unit))
 root="$(cd "$(dirname "$0")/.." && pwd)"
 slack="${RSS_SLACK:-64}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export WARMUP="${WARMUP:-10}" RSS_LOG="$work/rss.txt"
-"$root/tools/measure_playback.sh" 70 1280x1024 $((minutes * 60)) | tee "$work/out.txt"
+"$root/tools/measure_playback.sh" 70 1280x1024 "$seconds" | tee "$work/out.txt"
 code=${PIPESTATUS[0]}
 if [ "$code" -ne 0 ]; then
   echo "FAIL: the measurement did not complete (exit code $code)"
@@ -53,7 +57,7 @@ verdict() {  # verdict OK? TEXT
 holds() { awk "BEGIN { exit !($1) }" 2>/dev/null && echo 1 || echo 0; }
 
 echo
-echo "soak, ${minutes} min:"
+echo "soak, ${duration} ${label}:"
 window=$(grep -m1 -oE 'window: [0-9x]+' "$work/out.txt" | cut -d' ' -f2)
 verdict "$([ "$window" = 1280x960 ] && echo 1 || echo 0)" "window ${window:-unknown}, 1280x960 asked for"
 dev=$(figure "deviation: ")

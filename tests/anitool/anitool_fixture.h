@@ -171,9 +171,12 @@ struct Shown {
     std::vector<std::vector<uint8_t>> pages;
     std::vector<int64_t> times;  // machine clocks of the flips
     std::vector<uint32_t> rgb;   // the first drawn page as the window shows it
+    // With `everyRgb`: every page as the window shows it (0xRRGGBB).
+    std::vector<std::vector<uint32_t>> pagesRgb;
 };
 
-inline Shown PlayAndRecord(const std::string& dosPath, int16_t first, int16_t last, int64_t keyMs) {
+inline Shown PlayAndRecord(const std::string& dosPath, int16_t first, int16_t last, int64_t keyMs,
+                           bool everyRgb = false) {
     StartFresh();
     AnimFileRead read = ReadAnimFile(dosPath);
     EXPECT_EQ(read.error, AnimFileError::None);
@@ -181,12 +184,14 @@ inline Shown PlayAndRecord(const std::string& dosPath, int16_t first, int16_t la
     Shown shown;
     struct Context {
         Shown* shown;
-    } context{&shown};
+        bool everyRgb;
+    } context{&shown, everyRgb};
     pc::SetFlipObserver(
         [](int64_t time, uint16_t, void* c) {
             Shown& s = *static_cast<Context*>(c)->shown;
             s.pages.push_back(pc::ScreenIndices());
             s.times.push_back(time);
+            if (static_cast<Context*>(c)->everyRgb) s.pagesRgb.push_back(pc::ScreenRGB());
             // The third flip shows the first page drawn.
             if (s.pages.size() == 3) s.rgb = pc::ScreenRGB();
         },
@@ -199,6 +204,7 @@ inline Shown PlayAndRecord(const std::string& dosPath, int16_t first, int16_t la
     if (shown.pages.size() >= 2) {
         shown.pages.erase(shown.pages.begin(), shown.pages.begin() + 2);
         shown.times.erase(shown.times.begin(), shown.times.begin() + 2);
+        if (everyRgb) shown.pagesRgb.erase(shown.pagesRgb.begin(), shown.pagesRgb.begin() + 2);
     }
     return shown;
 }

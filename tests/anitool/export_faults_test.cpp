@@ -1,10 +1,11 @@
 // anitool's exports under every failure of the files they touch: the
 // animation read on the emulated disk (every open, read and close of it
-// failing) and the pictures written on the host (every create, write,
-// close and rename failing, and the device full part way through each
-// write). Each failure gives exit 1 and one line naming the file and the
-// reason; what was at the output's name stays byte for byte, no temporary
-// file or partial step stays, and nothing stays open or allocated.
+// failing) and the pictures, videos and SVGs written on the host (every
+// create, write, close and rename failing, and the device full part way
+// through each write). Each failure gives exit 1 and one line naming the
+// file and the reason; what was at the output's name stays byte for byte,
+// no temporary file or partial step stays, and nothing stays open or
+// allocated.
 #include <algorithm>
 #include <filesystem>
 
@@ -107,8 +108,7 @@ protected:
 TEST_F(ExportFaults, EveryFailedOutputLeavesWhatWasThereAndNoPart) {
     const std::string file = Save(Scatter(), "SCATTER.ANI");
     const Bytes old = {'O', 'L', 'D', '\n'};
-    WriteHost(Host("out.gif"), old);
-    WriteHost(Host("out.png"), old);
+    for (const char* name : {"out.gif", "out.png", "out.mp4", "out.webm", "out.svg"}) WriteHost(Host(name), old);
     struct Case {
         std::vector<std::string> args;
         std::string target;  // the output's name
@@ -122,6 +122,10 @@ TEST_F(ExportFaults, EveryFailedOutputLeavesWhatWasThereAndNoPart) {
         {{"png", file, Host("out.png"), "--frame", "2", "--scale", "6"}, Host("out.png"), false, 1},
         // A step of each of two frames.
         {{"png", file, Host("steps"), "--from", "2", "--to", "3"}, Host("steps"), true, 4},
+        // The muxer goes back to fill in sizes.
+        {{"video", file, Host("out.mp4"), "--scale", "2"}, Host("out.mp4"), false, 2},
+        {{"video", file, Host("out.webm"), "--lossless", "--loops", "2"}, Host("out.webm"), false, 1},
+        {{"svg", file, Host("out.svg")}, Host("out.svg"), false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.target + " " + std::to_string(c.args.size()));
@@ -208,6 +212,8 @@ TEST_F(ExportFaults, EveryFailedReadOfTheAnimationIsRefusedWithTheProgramsMessag
     const std::string dos = HostPathToDos(file);
     const auto before = Tree();
     const std::vector<std::string> gif = {"gif", file, Host("out.gif")};
+    const std::vector<std::string> video = {"video", file, Host("out.mp4")};
+    const std::vector<std::string> svg = {"svg", file, Host("out.svg")};
 
     SetToolMachineHook(LogOnStart);
     ASSERT_EQ(RunTool(gif).code, kExitOk);
@@ -227,7 +233,7 @@ TEST_F(ExportFaults, EveryFailedReadOfTheAnimationIsRefusedWithTheProgramsMessag
         const std::string line = file + ": " + OneLine(AnimFileMessage(read.error)) + "\n";
 
         g_armed = &p;
-        for (const std::vector<std::string>& args : {gif, std::vector<std::string>{"check", file}}) {
+        for (const std::vector<std::string>& args : {gif, video, svg, std::vector<std::string>{"check", file}}) {
             const ToolRun run = RunTool(args);
             EXPECT_EQ(run.code, kExitRefused) << args[0];
             EXPECT_EQ(run.err, line) << args[0];

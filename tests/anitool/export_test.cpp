@@ -297,6 +297,11 @@ TEST_F(AnitoolTest, OutputsThatCannotBeWrittenFailWithoutLeavingAnything) {
         {{"png", file, Host("plain")}, Host("plain"), "cannot make the directory"},
         {{"gif", file, file}, file, "is the animation being read"},
         {{"png", file, file, "--frame", "2"}, file, "is the animation being read"},
+        {{"video", file, Host("none/walk.mp4")}, Host("none/walk.mp4"), "cannot write"},
+        {{"video", file, Host("plain/walk.webm")}, Host("plain/walk.webm"), "cannot write"},
+        {{"svg", file, Host("none/walk.svg")}, Host("none/walk.svg"), "cannot write"},
+        {{"svg", file, Host("none/walk.svg"), "--frame", "1"}, Host("none/walk.svg"), "cannot write"},
+        {{"svg", file, file}, file, "is the animation being read"},
     };
     for (const Case& c : cases) {
         const ToolRun run = RunTool(c.args);
@@ -322,16 +327,16 @@ TEST_F(AnitoolTest, NothingToPlayIsRefused) {
                                        std::pair{emptyFile, "nothing to play: the animation has no faces"}}) {
         const std::vector<std::string> range =
             file == stillFile ? std::vector<std::string>{"--from", "2", "--to", "4"} : std::vector<std::string>{};
-        for (const char* command : {"gif", "png"}) {
-            std::vector<std::string> args = {command, file, Host(std::string("out.") + command)};
+        for (const auto& [command, out] : {std::pair{"gif", "out.gif"}, std::pair{"png", "out.png"},
+                                           std::pair{"video", "out.mp4"}, std::pair{"svg", "out.svg"}}) {
+            std::vector<std::string> args = {command, file, Host(out)};
             args.insert(args.end(), range.begin(), range.end());
             const ToolRun run = RunTool(args);
             EXPECT_EQ(run.code, kExitRefused) << command;
             EXPECT_EQ(run.err, file + ": " + reason + "\n");
+            EXPECT_FALSE(fs::exists(Host(out))) << command;
         }
     }
-    EXPECT_FALSE(fs::exists(Host("out.gif")));
-    EXPECT_FALSE(fs::exists(Host("out.png")));
 }
 
 }  // namespace

@@ -32,20 +32,24 @@
 #include "gui/screen.h"
 #include "gui/window.h"
 #include "monkey/consistency.h"
+#include "monkey/starts.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/keyboard_us.h"
 #include "platform/machine.h"
+#include "replay/playback.h"
 #include "support/dialog_recorder.h"
 #include "support/fresh_start.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
 #define MONKEY_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
 #define MONKEY_SANITIZED 1
 #endif
 #endif
@@ -63,6 +67,12 @@ constexpr int64_t kStuckMs = 30 * 60 * 1000;
 // A program that makes no wait at all for this long (wall time, sanitizers
 // included) is spinning without the platform.
 constexpr int kWallHangSeconds = 120;
+// Free memory below which the guided input stays in the main window: the
+// windows on the way to the palette editor save the backgrounds they
+// cover, some 60 KB together.
+constexpr uint32_t kRoomForDialogs = 64 * 1024;
+// Inputs one program run gets at most.
+constexpr long kMostSessionEvents = 2000;
 // Inputs made to quit after the last random one before the run gives up.
 constexpr long kWindDownLimit = 3000;
 
@@ -77,8 +87,13 @@ enum class Phase { Load, Random, Quit };
 
 struct State {
     RunOptions options;
+    pc::HeadlessOptions machine;
     std::mt19937_64 rng;
-    std::string sample;
+    Start start;
+    long sessionEvents = 0;      // inputs given to one program run at most
+    long sessionFirstEvent = 0;  // inputs given before this program run
+    bool squeezed = false;       // memory made short in this program run
+    bool leakCheckPaused = false;
     Phase phase = Phase::Load;
     int loadStep = 0;
     int64_t loadStartMs = 0;
@@ -96,6 +111,24 @@ struct State {
 State* g = nullptr;
 
 int64_t NowMs() { return pc::Now() * 1000 / pc::kClockHz; }
+
+// A program run with memory made short may end as a program ends on DOS
+// for want of memory for a window, while its functions still hold what
+// they allocated: on DOS that goes with the program, here it would stay
+// behind, unreachable. The leak sanitizer leaves out what such a run
+// allocates (the heap of the machine is checked all the same).
+void PauseLeakCheck() {
+#ifdef MONKEY_SANITIZED
+    if (!g->leakCheckPaused) __lsan_disable();
+#endif
+    g->leakCheckPaused = true;
+}
+void ResumeLeakCheck() {
+#ifdef MONKEY_SANITIZED
+    if (g->leakCheckPaused) __lsan_enable();
+#endif
+    g->leakCheckPaused = false;
+}
 
 uint64_t Below(uint64_t n) { return n == 0 ? 0 : g->rng() % n; }
 bool Chance(int percent) { return int(Below(100)) < percent; }
@@ -334,6 +367,128 @@ bool QuitQuestion() {
     return text.find("quit") != std::string::npos || text.find("changes") != std::string::npos;
 }
 
+// ---------------------------------------------------------------------
+// Guided gestures: what a user heading for the limits or the palette
+// editor would do in the window on top. Plain random input reaches these
+// rarely: a frame limit of 500 takes hundreds of ADDs, and the palette
+// editor lies four windows deep (EDIT, VIEW, a face, "Change").
+
+std::vector<Control*> ControlsWhere(bool (*wanted)(const Control*)) {
+    std::vector<Control*> found;
+    if (Window* w = Top())
+        for (Control* c = w->firstControl; c != nullptr; c = c->next)
+            if (c->enabled && wanted(c)) found.push_back(c);
+    return found;
+}
+
+int16_t InsideX(const Control* c) { return ClampX(Top()->x + c->x + int(Below(uint64_t(std::max<int>(c->width, 1))))); }
+int16_t InsideY(const Control* c) { return ClampY(Top()->y + c->y + int(Below(uint64_t(std::max<int>(c->height, 1))))); }
+
+void GuidedKey(int64_t gap, char key, const std::string& what) {
+    pc::Input().At(NowMs() + gap).Key(uint8_t(key));
+    Note("guided: hot key '" + std::string(1, key) + "' (" + what + ")");
+}
+
+// A click on the first enabled control with the caption; false when there
+// is none.
+bool GuidedClick(int64_t gap, const std::string& caption) {
+    for (Control* c : ControlsWhere([](const Control* c) { return c->kind == Button || c->kind == ToggleButton; })) {
+        if (c->caption != caption) continue;
+        const int16_t x = InsideX(c), y = InsideY(c);
+        pc::Input().At(NowMs() + gap).Click(x, y);
+        Note("guided: click " + At(x, y) + " on \"" + caption + "\"");
+        return true;
+    }
+    return false;
+}
+
+// A row of an object list that names a face: a child's line (its third
+// character a space) without the objects' suffix.
+bool IsFaceRow(const Control* c) {
+    const std::string& t = c->caption;
+    return c->kind == ListItem && t.size() > 3 && t[2] == ' ' &&
+           (t.size() < 5 || t.compare(t.size() - 5, 5, "(OBJ)") != 0);
+}
+bool IsObjectRow(const Control* c) { return c->kind == ListItem && !c->caption.empty() && !IsFaceRow(c); }
+
+// Where the main window's share goes; with memory made short, mostly to
+// the command that needs it.
+bool GuideMainWindow(int64_t gap) {
+    const int r = int(Below(100));
+    if (g->options.program == Program::Kinora) {
+        const Squeeze squeeze = g->start.squeeze;
+        const int add = squeeze == Squeeze::Add ? 70 : 40, play = squeeze == Squeeze::Playback ? 40 : 20;
+        if (r < add) GuidedKey(gap, 'a', "ADD");
+        else if (r < add + play) GuidedKey(gap, 'p', "PLAY");
+        else if (r < 85 && squeeze != Squeeze::Add) GuidedKey(gap, 'e', "EDIT");
+        else GuidedKey(gap, 'd', "DELETE");
+    } else {
+        if (g->start.squeeze == Squeeze::Playback && r < 50) GuidedKey(gap, 's', "SHOW");
+        else if (r < 30) GuidedKey(gap, 'o', "ADD OBJECT");
+        else if (r < 60) GuidedKey(gap, 'f', "ADD FACE");
+        else if (r < 85) GuidedKey(gap, 'e', "EDIT");
+        else if (r < 93) GuidedKey(gap, 's', "SHOW");
+        else GuidedKey(gap, 'd', "DELETE");
+    }
+    return true;
+}
+
+// A face of the list picked (a click on its row, then Enter); without one
+// in the listing, a double press on an object's row walks into it.
+bool GuidePickList(int64_t gap) {
+    std::vector<Control*> rows = ControlsWhere(IsFaceRow);
+    if (!rows.empty()) {
+        const Control* row = rows[Below(rows.size())];
+        const int16_t x = InsideX(row), y = InsideY(row);
+        pc::Input().At(NowMs() + gap).Click(x, y).After(150).Key(13);
+        Note("guided: pick the face \"" + row->caption + "\", Enter");
+        return true;
+    }
+    rows = ControlsWhere(IsObjectRow);
+    if (rows.empty()) return false;
+    const Control* row = rows[Below(rows.size())];
+    const int16_t x = InsideX(row), y = InsideY(row);
+    pc::Input().At(NowMs() + gap).Click(x, y).After(Between(30, 300)).Click(x, y);
+    Note("guided: double press on \"" + row->caption + "\"");
+    return true;
+}
+
+// A slider of the palette editor moved: a press beside its thumb, or a
+// drag along it.
+bool GuideSliders(int64_t gap) {
+    const std::vector<Control*> bars = ControlsWhere([](const Control* c) { return c->kind == ScrollBar; });
+    if (bars.empty()) return false;
+    const Control* bar = bars[Below(bars.size())];
+    const int16_t x = InsideX(bar), y = InsideY(bar);
+    pc::Script& s = pc::Input().At(NowMs() + gap);
+    if (Chance(50)) {
+        s.Click(x, y);
+        Note("guided: press on a slider at " + At(x, y));
+    } else {
+        const int16_t to = InsideX(bar);
+        s.Move(x, y).After(1).Press(0).After(Between(20, 200)).Move(to, y).After(Between(20, 200)).Release(0);
+        Note("guided: drag a slider " + At(x, y) + " to " + At(to, y));
+    }
+    return true;
+}
+
+// A guided gesture for the window on top, made with a chance that depends
+// on the window; false when none was made.
+bool Guide(int64_t gap) {
+    Window* w = Top();
+    if (w == nullptr || g->phase != Phase::Random) return false;
+    const std::string title = TopTitle();
+    if (w == ProgramWindow()) return Chance(g->squeezed ? 60 : 30) && GuideMainWindow(gap);
+    // With a few tens of kilobytes left, the way to the palette editor
+    // ends the program for want of memory for its windows.
+    if (pc::MemAvail() < kRoomForDialogs) return false;
+    if (w == EditWindow) return Chance(15) && GuidedClick(gap, "VIEW");
+    if (title == "Select one...") return Chance(40) && GuidePickList(gap);
+    if (title == "View Face") return Chance(25) && GuidedClick(gap, "Change");
+    if (title == "Change palette") return Chance(20) && GuideSliders(gap);
+    return false;
+}
+
 void RandomGesture() {
     // Mostly quick succession; now and then a pause long enough for timers,
     // repeats and the end of a double-press interval.
@@ -341,8 +496,10 @@ void RandomGesture() {
     if (g->phase == Phase::Random && QuitQuestion() && Chance(90)) {
         pc::Input().At(NowMs() + gap).Key(Chance(50) ? 'n' : 27);
         Note("answer No to quitting or discarding");
-    } else if (Chance(55)) MouseGesture(gap);
-    else KeyGesture(gap);
+    } else if (!Guide(gap)) {
+        if (Chance(55)) MouseGesture(gap);
+        else KeyGesture(gap);
+    }
     ++g->result.events;
     ++g->result.windows[TopTitle()];
     g->checkDue = true;
@@ -357,15 +514,27 @@ void Check();
 // machine going.
 void Nudge() { pc::Input().At(NowMs() + 50).Move(MouseX, MouseY); }
 
+void StartRandom() {
+    g->phase = Phase::Random;
+    Check();
+    RandomGesture();
+}
+
 void LoadStep() {
-    if (NowMs() - g->loadStartMs > 60000) Fail("the sample " + g->sample + " did not load through the disk menu");
+    const std::string& file = g->start.file;
+    if (NowMs() - g->loadStartMs > 60000) Fail("the file " + file + " did not load through the disk menu");
     Window* top = Top();
     const std::string title = TopTitle();
     if (title == "Request" || title == "Information")
-        Fail("loading the sample " + g->sample + " showed the message \"" +
+        Fail("loading the file " + file + " showed the message \"" +
              (ShownDialogs().empty() ? std::string() : ShownDialogs().back().text) + "\"");
     switch (g->loadStep) {
     case 0:
+        if (top != nullptr && top == ProgramWindow() && file.empty()) {
+            Note("nothing to load");
+            StartRandom();
+            return;
+        }
         if (top != nullptr && top == ProgramWindow()) {
             pc::Input().At(NowMs() + 100).Click(kDiskX, kDiskY);
             Note("load: click DISK");
@@ -385,19 +554,24 @@ void LoadStep() {
         if (title == "Pick an anim-file") {
             pc::Script& s = pc::Input().At(NowMs() + 100);
             for (int i = 0; i < 14; ++i) s.Key(8).After(10);
-            Type(s, g->sample);
+            Type(s, file);
             s.Key(13);
-            Note("load: typed " + g->sample);
+            Note("load: typed " + file);
             ++g->loadStep;
             return;
         }
         break;
     default:
         if (top != nullptr && top == ProgramWindow() && AnimLoaded) {
-            Note("load: " + g->sample + " loaded");
-            g->phase = Phase::Random;
-            Check();
-            RandomGesture();
+            Note("load: " + file + " loaded");
+            if (g->start.squeeze != Squeeze::None) {
+                const uint32_t free = SqueezedFreeMemory(g->start.squeeze);
+                pc::SetHeapBudget(pc::HeapUsed() + free);
+                g->squeezed = true;
+                PauseLeakCheck();
+                Note("memory left: " + std::to_string(free) + " bytes");
+            }
+            StartRandom();
             return;
         }
         break;
@@ -476,7 +650,7 @@ void OnWait(bool idle) {
     switch (g->phase) {
     case Phase::Load: LoadStep(); break;
     case Phase::Random:
-        if (g->result.events < g->options.events) {
+        if (g->result.events < g->options.events && g->result.events - g->sessionFirstEvent < g->sessionEvents) {
             RandomGesture();
         } else {
             g->phase = Phase::Quit;
@@ -567,9 +741,99 @@ std::string MakeDrive(const std::string& samplesDir) {
     return name;
 }
 
-std::vector<std::string> SamplesFor(Program program) {
-    if (program == Program::Plexa) return {"SHAPE.ANI"};
-    return {"WALK.ANI", "BALL.ANI", "LOGO.ANI"};
+// The files the programs start from, as they were before any run: random
+// input saves over files on drive C:, and a start is from the file it names.
+struct StartFiles {
+    std::filesystem::path kept;  // host directory outside drive C:
+    std::filesystem::path drive;
+
+    StartFiles(const std::string& driveDir, const std::vector<Start>& starts) : drive(driveDir) {
+        char name[] = "/tmp/monkeystartsXXXXXX";
+        if (mkdtemp(name) == nullptr) throw std::runtime_error("cannot make a temporary directory");
+        kept = name;
+        for (const Start& start : starts)
+            if (!start.file.empty())
+                std::filesystem::copy_file(drive / start.file, kept / start.file,
+                                           std::filesystem::copy_options::overwrite_existing);
+    }
+    ~StartFiles() {
+        std::error_code ec;
+        std::filesystem::remove_all(kept, ec);
+    }
+    void Restore(const Start& start) const {
+        if (start.file.empty()) return;
+        std::filesystem::copy_file(kept / start.file, drive / start.file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+};
+
+// The refusals shown in message boxes, by their text.
+struct RefusalText {
+    const char* text;
+    const char* kind;
+};
+const RefusalText kRefusalTexts[] = {
+    {"ERROR:\nCannot handle more frames", kRefusedMostFrames},
+    {"ERROR: Low on memory...\nPlease save animation and close program!", kRefusedAddMemory},
+    {"ERROR:\nToo many faces or coords!", kRefusedMostEntries},
+    {"MEMORY ERROR\nNot enough memory!", kRefusedLoadMemory},
+};
+
+void CountRefusal(Window*) {
+    if (ShownDialogs().empty()) return;
+    const std::string& text = ShownDialogs().back().text;
+    for (const RefusalText& r : kRefusalTexts)
+        if (text == r.text) ++g->result.refusals[r.kind];
+}
+
+// The refusals each program can reach, counted from zero so that those
+// never reached show too.
+std::vector<const char*> RefusalsOf(Program program) {
+    if (program == Program::Plexa) return {kRefusedMostEntries, kRefusedPlayMemory, kRefusedLoadMemory,
+                                           kRefusedWindowMemory};
+    return {kRefusedMostFrames, kRefusedAddMemory, kRefusedPlayMemory, kRefusedLoadMemory, kRefusedWindowMemory};
+}
+
+// A new machine with the modules at their start-up, listening for the
+// refusals shown.
+void StartMachine() {
+    StartFresh(g->machine);
+    OnDialogShown() = CountRefusal;
+}
+
+// With memory made short on purpose, a window may find no room for the
+// background it covers; the program then ends as it must, with exit code
+// 1 and this line on the text screen.
+bool EndedForWantOfWindowMemory(int code) {
+    const std::string line = "Error: Memory exhaustion...\n";
+    const std::string& text = pc::TextOutput();
+    return g->squeezed && code == 1 && text.size() >= line.size() &&
+           text.compare(text.size() - line.size(), line.size(), line) == 0;
+}
+
+// One program run from the current start; false when it ended for want of
+// memory for a window.
+bool RunProgram() {
+    pc::SetWaitObserver(OnWait);
+    int code = -1;
+    try {
+        code = g->options.program == Program::Plexa ? plexa::PlexaMain() : KinoraMain();
+    } catch (const pc::ProgramExit& e) {
+        if (EndedForWantOfWindowMemory(e.code)) {
+            pc::SetWaitObserver(nullptr);
+            return false;
+        }
+        Fail("the program ended with exit code " + std::to_string(e.code) + "; its text screen: " +
+             pc::TextOutput().substr(pc::TextOutput().size() > 300 ? pc::TextOutput().size() - 300 : 0));
+    } catch (const pc::ScriptExhausted& e) {
+        Fail(std::string("the program waited without input: ") + e.what());
+    }
+    pc::SetWaitObserver(nullptr);
+    if (code != 0) Fail("the program returned " + std::to_string(code));
+    if (pc::HeapUsed() != 0 || pc::HeapBlocks() != 0)
+        Fail("leak at exit: " + std::to_string(pc::HeapBlocks()) + " blocks of " + std::to_string(pc::HeapUsed()) +
+             " bytes still allocated");
+    return true;
 }
 
 }  // namespace
@@ -588,42 +852,51 @@ RunResult Run(const RunOptions& options) {
 #endif
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(sig, OnSignal);
 
-    pc::HeadlessOptions machine;
-    machine.dosRoot = drive;
-    if (options.heapBudget != 0) machine.heapBudget = options.heapBudget;
-    StartFresh(machine);
+    state.machine.dosRoot = drive;
+    if (options.heapBudget != 0) state.machine.heapBudget = options.heapBudget;
+    StartMachine();
+    for (const char* kind : RefusalsOf(options.program)) state.result.refusals[kind] = 0;
     {
         Watchdog watchdog;
-        const std::vector<std::string> samples = SamplesFor(options.program);
+        const std::vector<Start> starts = StartsFor(options.program);
+        const long share = (options.events + long(starts.size()) - 1) / long(starts.size());
+        state.sessionEvents = std::clamp(share, 1L, kMostSessionEvents);
         try {
+            // Written with the room they need, whatever the heap the run
+            // gives the programs.
+            pc::SetHeapBudget(pc::kDefaultHeapBudget);
+            if (!WriteLimitAnimations(options.program)) Fail("the animations at the limits could not be written");
+            pc::SetHeapBudget(state.machine.heapBudget);
+            const StartFiles startFiles(drive, starts);
             while (true) {
-                state.sample = samples[(options.seed + uint64_t(state.result.sessions)) % samples.size()];
+                state.start = starts[(options.seed + uint64_t(state.result.sessions)) % starts.size()];
                 state.phase = Phase::Load;
                 state.loadStep = 0;
                 state.loadStartMs = state.lastLoopMs = state.lastIdleMs = NowMs();
                 state.windDown = 0;
+                state.sessionFirstEvent = state.result.events;
+                state.squeezed = false;
                 ++state.result.sessions;
+                ++state.result.starts[StartName(state.start)];
+                startFiles.Restore(state.start);
                 // Input still on its way when the last run quit is typed
                 // into the shell, not into the next run.
                 pc::AdvanceMs(5000);
                 while (pc::KeyAvailable()) pc::ReadKey();
-                Note("start " + std::string(ProgramName(options.program)) + " with " + state.sample);
-                pc::SetWaitObserver(OnWait);
-                int code = -1;
-                try {
-                    code = options.program == Program::Plexa ? plexa::PlexaMain() : KinoraMain();
-                } catch (const pc::ProgramExit& e) {
-                    Fail("the program ended with exit code " + std::to_string(e.code) + "; its text screen: " +
-                         pc::TextOutput().substr(pc::TextOutput().size() > 300 ? pc::TextOutput().size() - 300 : 0));
-                } catch (const pc::ScriptExhausted& e) {
-                    Fail(std::string("the program waited without input: ") + e.what());
+                Note("start " + std::string(ProgramName(options.program)) + " with " + StartName(state.start));
+                const bool quit = RunProgram();
+                ResumeLeakCheck();
+                state.result.refusals[kRefusedPlayMemory] += PlaybackMemoryRefusals;
+                if (quit) {
+                    Note("the program quit");
+                    pc::SetHeapBudget(state.machine.heapBudget);
+                } else {
+                    Note("the program ended: no memory for a window's background");
+                    ++state.result.refusals[kRefusedWindowMemory];
+                    // What it held when it ended goes back with its machine.
+                    state.result.virtualMs += NowMs();
+                    StartMachine();
                 }
-                pc::SetWaitObserver(nullptr);
-                Note("the program quit");
-                if (code != 0) Fail("the program returned " + std::to_string(code));
-                if (pc::HeapUsed() != 0 || pc::HeapBlocks() != 0)
-                    Fail("leak at exit: " + std::to_string(pc::HeapBlocks()) + " blocks of " +
-                         std::to_string(pc::HeapUsed()) + " bytes still allocated");
                 if (state.result.events >= options.events) break;
             }
             state.result.ok = true;
@@ -633,8 +906,9 @@ RunResult Run(const RunOptions& options) {
             state.result.failure = Report(std::string("exception: ") + e.what());
         }
         pc::SetWaitObserver(nullptr);
+        ResumeLeakCheck();
     }
-    state.result.virtualMs = NowMs();
+    state.result.virtualMs += NowMs();
     state.result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     // What the program held (after a failure: where it stopped) goes back.
     EndFresh();

@@ -8,8 +8,20 @@
 // the document, the heap and (in plexa) the object tree are checked. A
 // failed check, a hang, an unexpected end of the program or memory still
 // held after it quit ends the run with the seed and the last inputs. When
-// the program quits, it is started again (from the next sample), until the
-// number of inputs is reached; then it is made to quit.
+// the program quits, or has had its share of the inputs (an equal share
+// per start, at most 2000, so that a run of any length goes through every
+// start), it is started again from the next start (starts.h: the samples, the animations at the
+// limits, nothing loaded, and the same with little memory left), until the
+// number of inputs is reached; then it is made to quit. A program that
+// ends because a window found no memory for its background ends as it
+// should when memory was made short on purpose; the next run starts on a
+// new machine.
+//
+// The input is random, but in the windows on the way to the limits and
+// to the palette editor (the main windows' ADD, PLAY and EDIT, the
+// editor's VIEW, the list of entries, "Change", the sliders) a share of it
+// goes where a user heading there would go; the result counts the inputs
+// per window and the refusals reached.
 //
 // The whole run is a function of the seed: virtual time, input and files
 // are all the run's own, so a seed replays a failure exactly. Drive C: is
@@ -44,7 +56,19 @@ struct RunResult {
     double wallSeconds = 0;
     int mostFrames = 0, mostFaces = 0, mostPoints = 0;  // the largest document checked
     std::map<std::string, long> windows;  // window titles seen on top, by inputs given there
+    std::map<std::string, long> starts;   // program runs, by how they started
+    // Refusals at the limits and for want of memory, by kind (those the
+    // program can reach, zero when not reached), by the times reached.
+    std::map<std::string, long> refusals;
 };
+
+// The kinds of refusal counted.
+inline constexpr const char* kRefusedMostFrames = "ADD at 500 frames";
+inline constexpr const char* kRefusedAddMemory = "ADD low on memory";
+inline constexpr const char* kRefusedPlayMemory = "playback low on memory";
+inline constexpr const char* kRefusedMostEntries = "ADD beyond 200 entries or 600 points";
+inline constexpr const char* kRefusedLoadMemory = "load low on memory";
+inline constexpr const char* kRefusedWindowMemory = "window without memory (program ended)";
 
 const char* ProgramName(Program program);
 

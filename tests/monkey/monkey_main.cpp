@@ -43,8 +43,12 @@ int main(int argc, char** argv) {
                     double(r.virtualMs) / 1000.0, r.wallSeconds);
         std::fprintf(stderr, "  largest document checked: %d frames, %d entries, %d points\n", r.mostFrames,
                      r.mostFaces, r.mostPoints);
-        std::fprintf(stderr, "  windows on top when an input was made:");
+        std::fprintf(stderr, "  program runs by start:");
+        for (const auto& [start, count] : r.starts) std::fprintf(stderr, " [%s] %ld;", start.c_str(), count);
+        std::fprintf(stderr, "\n  windows on top when an input was made:");
         for (const auto& [title, count] : r.windows) std::fprintf(stderr, " [%s] %ld;", title.c_str(), count);
+        std::fprintf(stderr, "\n  refusals reached:");
+        for (const auto& [kind, count] : r.refusals) std::fprintf(stderr, " [%s] %ld;", kind.c_str(), count);
         std::fprintf(stderr, "\n");
         if (!r.ok) {
             std::fprintf(stderr, "%s", r.failure.c_str());

@@ -1,5 +1,7 @@
 // The checks of random-input runs catch each kind of broken document, and
-// a few thousand random inputs per program run clean.
+// a few thousand random inputs per program run clean through every start
+// and reach the limits, the refusals for want of memory and the palette
+// editor.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +12,7 @@
 #include "document/arrays.h"
 #include "monkey/consistency.h"
 #include "monkey/monkey.h"
+#include "monkey/starts.h"
 #include "platform/heap.h"
 #include "support/fresh_start.h"
 #include "support/test_animation.h"
@@ -115,9 +118,14 @@ TEST_F(Checks, FindATreeThatDisagreesWithTheTable) {
     }
 }
 
-// The suite's share of random input: enough to reach the dialogs, the
-// editor and playback in both programs, small enough for every build.
-void RunClean(monkey::Program program, uint64_t seed) {
+// The suite's share of random input: a short run per program through
+// every start (samples, animations at the limits, nothing loaded, memory
+// made short), small enough for every build. Besides running clean, it
+// reaches the dialogs, the editor and playback, the palette editor and
+// each refusal at the limits and for want of memory: the guided share of
+// the input that gets it there must not silently stop working.
+void RunClean(monkey::Program program, uint64_t seed, const std::vector<const char*>& refusals) {
+    const std::vector<monkey::Start> starts = monkey::StartsFor(program);
     monkey::RunOptions options;
     options.program = program;
     options.events = 2500;
@@ -126,8 +134,14 @@ void RunClean(monkey::Program program, uint64_t seed) {
     const monkey::RunResult r = monkey::Run(options);
     EXPECT_TRUE(r.ok) << r.failure;
     EXPECT_GE(r.events, options.events);
+    const std::string seen = ::testing::PrintToString(r.windows) + "\n" + ::testing::PrintToString(r.refusals);
     // The input reached more than the main window.
-    EXPECT_GE(r.windows.size(), 4u) << ::testing::PrintToString(r.windows);
+    EXPECT_GE(r.windows.size(), 4u) << seen;
+    for (const monkey::Start& start : starts) EXPECT_GE(r.starts.count(monkey::StartName(start)), 1u) << seen;
+    EXPECT_GT(r.windows.count("Change palette") ? r.windows.at("Change palette") : 0, 0) << seen;
+    for (const char* kind : refusals) {
+        EXPECT_GT(r.refusals.count(kind) ? r.refusals.at(kind) : 0, 0) << kind << "\n" << seen;
+    }
 }
 
 // A run is a function of its seed (what replays a failure); another seed
@@ -140,7 +154,7 @@ TEST(RandomInput, TheSeedDecidesTheRun) {
         options.seed = seed;
         const monkey::RunResult r = monkey::Run(options);
         EXPECT_TRUE(r.ok) << r.failure;
-        return std::make_tuple(r.virtualMs, r.checks, r.sessions, r.windows);
+        return std::make_tuple(r.virtualMs, r.checks, r.sessions, r.windows, r.refusals);
     };
     const auto first = run(11);
     EXPECT_EQ(run(11), first);
@@ -165,7 +179,12 @@ TEST(RandomInput, AFailureNamesTheSeedAndTheLastInputs) {
     EXPECT_NE(r.failure.find("load: click DISK"), std::string::npos) << r.failure;
 }
 
-TEST(RandomInput, PlexaRunsClean) { RunClean(monkey::Program::Plexa, 20261216); }
-TEST(RandomInput, KinoraRunsClean) { RunClean(monkey::Program::Kinora, 20261216); }
+TEST(RandomInput, PlexaRunsCleanToTheLimits) {
+    RunClean(monkey::Program::Plexa, 20261216, {monkey::kRefusedMostEntries, monkey::kRefusedPlayMemory});
+}
+TEST(RandomInput, KinoraRunsCleanToTheLimits) {
+    RunClean(monkey::Program::Kinora, 20261216,
+             {monkey::kRefusedMostFrames, monkey::kRefusedAddMemory, monkey::kRefusedPlayMemory});
+}
 
 }  // namespace

@@ -372,6 +372,7 @@ TEST_P(MemoryTest, EstimateOfThreeHundredPointsAndTenFrames) {
     const std::vector<Shot> shots = Play(1, 10, 7000);
     EXPECT_EQ(Header.Rate, 1) << "the rate is corrected before the estimate";
     EXPECT_EQ(!shots.empty(), c.plays);
+    EXPECT_EQ(PlaybackMemoryRefusals, c.plays ? 0u : 1u);
     EXPECT_EQ(pc::HeapUsed(), used);
     EXPECT_EQ(pc::BiosGetVideoMode(), 0x03);
     if (c.plays) {
@@ -412,6 +413,7 @@ TEST_P(GuardTest, NothingToPlayReturnsWithoutDrawingOrAllocating) {
     EXPECT_EQ(pc::GetTimerVector(), pc::BiosTimerHandler());
     EXPECT_TRUE(pc::KeyAvailable());
     EXPECT_EQ(Header.Rate, c.rateAfter);
+    EXPECT_EQ(PlaybackMemoryRefusals, 0u) << "not a want of memory";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, GuardTest,
