@@ -206,45 +206,47 @@ click 57 33             # DISK
 keys n                  # NEW ANIM
 type_text FIRST; keys Return
 keys f Return           # ADD FACE under the root (the highlighted line)
-type_text GROUND; keys Return
+type_text BOX; keys Return
 keys BackSpace 4 Return # 4 points
 keys f Return
-type_text BOX; keys Return
+type_text GROUND; keys Return
 keys BackSpace 4 Return
-# The editor; the new face's points are selected. Coordinate (X, Y) is
-# at screen (320 + 2X, 217 + 2Y) when not zoomed.
+# The editor, with the new face's points selected. Coordinate (X, Y) is
+# at screen (320 + 2X, 217 + 2Y) when not zoomed. The ground: its points
+# dragged one by one to the corners of a long strip from (-150, 40) to
+# (150, 60).
 keys Return
-keys m
-drag_tool 320 217 100 241            # Move: 110 units left, 12 down
-keys z
-drag_tool 100 241 179 241 guide-rotate  # Rotate Z: 79 pixels, 0.79 radians
-# The ground: its points dragged one by one to the corners of a long
-# strip from (-150, 40) to (150, 60).
-keys n
-click_holding Shift_L 400 217        # its point (40, 0): the whole face
 keys e
 drag_tool 320 137 20 297
 drag_tool 400 217 620 297
 drag_tool 320 297 620 337
 drag_tool 240 217 20 337
-# Colours: VIEW, the box (third line of the list), Enter.
+# The box alone, then moved and turned.
+keys n
+click_holding Shift_L 400 217        # its point (40, 0): the whole face
+keys m
+drag_tool 320 217 100 241            # Move: 110 units left, 12 down
+keys z
+drag_tool 100 241 179 241 guide-rotate  # Rotate Z: 79 pixels, 0.79 radians
+# Colours: VIEW, the box (second line of the list), Enter.
 click 57 33
-click 120 88
+click 120 77
 keys Return
 clear_field 136 97 3; type_text 40; keys Return   # Color: 40
 click 215 97                                      # Change: the palette editor
-for _ in $(seq 9); do click 262 89; done          # red up to 63
+for _ in $(seq 9); do click 262 89; done          # red 30 up to 63
 for _ in $(seq 3); do click 262 106; done         # green 30 to 42
-for _ in $(seq 8); do click 118 123; done         # blue down to 0
+for _ in $(seq 8); do click 118 123; done         # blue 30 down to 0
 shot guide-palette
 keys o                                            # OK
 click 242 117                                     # the editor colours
 double_click 260 118                              # BROWN
 shot guide-face
 keys Return
-# The ground: green, and behind the box.
+# The ground (third line): green, and behind the box, which it would
+# otherwise cover, coming later in the list.
 click 57 33
-click 120 77
+click 120 88
 keys Return
 clear_field 136 97 3; type_text 2; keys Return
 click 242 117
@@ -302,11 +304,35 @@ keys c
 quit
 
 "$anitool" check "$work/FIRST.ANI"
-cp "$work/FIRST.ANI" "$out/FIRST.ANI"
-echo "$out/FIRST.ANI"
-"$anitool" gif "$out/FIRST.ANI" "$out/first.gif" --scale 2 --aspect
+"$anitool" gif "$work/FIRST.ANI" "$out/first.gif" --scale 2 --aspect
 echo "$out/first.gif"
-# The walk-through's result: three frames of the ground and the box, the
-# rate and steps as set.
+
+# The walk-through's result as the guide describes it: the names, colours,
+# rate and steps set on the way,
 "$anitool" info "$work/FIRST.ANI" >"$work/info.txt"
-cat "$work/info.txt"
+for line in \
+  "Rate:     35 (17.50 steps a second)" \
+  "    2 BOX: face, 4 points, colour 40 #ffaa00, editor 6 BROWN" \
+  "    3 GROUND: face, 4 points, colour 2 #00aa00, editor 2 GREEN" \
+  "  1: 8 steps, 2 of 2 faces visible" \
+  "  2: 8 steps, 2 of 2 faces visible" \
+  "  3: 16 steps, 2 of 2 faces visible"; do
+  grep -qxF -- "$line" "$work/info.txt" ||
+    { echo "FIRST.ANI: anitool info has no line \"$line\":" >&2; cat "$work/info.txt" >&2; exit 1; }
+done
+# and each frame's faces, back to front, on the 320 x 200 playback page
+# (coordinate (X, Y) at (160 + X, 100 + Y)): the ground the strip from
+# (-150, 40) to (150, 60) behind the box; the box a square of side 56 on
+# the ground, 110 units left in frame 1 and 110 right, a quarter turn on,
+# in frame 3; in frame 2 halfway between them, where the corners' midpoints
+# make a diamond 0.71 times as large, raised 20 units and scaled by 1.41.
+ground="#00aa00 10,140 310,140 310,160 10,160"
+box=("" "#ffaa00 78,84 78,140 22,140 22,84" "#ffaa00 199,92 160,131 121,92 160,53"
+     "#ffaa00 298,140 242,140 242,84 298,84")
+for n in 1 2 3; do
+  "$anitool" svg "$work/FIRST.ANI" "$work/frame.svg" --frame "$n"
+  faces=$(sed -n 's/^<polygon fill="\([^"]*\)" points="\([^"]*\)".*/\1 \2/p' "$work/frame.svg")
+  [ "$faces" = "$ground"$'\n'"${box[$n]}" ] ||
+    { printf 'FIRST.ANI frame %s: faces\n%s\nnot\n%s\n%s\n' "$n" "$faces" "$ground" "${box[$n]}" >&2; exit 1; }
+done
+echo "FIRST.ANI: as the walk-through makes it"
