@@ -96,6 +96,10 @@ bool ReadScript(const std::string& path) {
             words >> code;
             if (verb == "key") pc::Input().Key(static_cast<uint8_t>(code));
             else pc::Input().Ext(static_cast<uint8_t>(code));
+        } else if (verb == "shift") {
+            int flags = 0;
+            words >> flags;
+            pc::Input().Shift(static_cast<uint8_t>(flags));
         } else if (verb == "click") {
             int x = 0, y = 0;
             words >> x >> y;
