@@ -44,6 +44,7 @@ BROWSER_FLAGS = ("--headless --no-sandbox --disable-gpu --disable-quic --no-firs
 # button, before its next window opens and drops the keys typed ahead: the
 # wait outlasts that, as the native runs' 400 ms between inputs do.
 SETTLE_MS = 450
+WINDOW = (1300, 900)   # the browser window's size, outside
 
 
 class Failure(Exception):
@@ -97,7 +98,8 @@ class Page:
     steps_dir = None
     step = 0
 
-    def __init__(self, profile, size=(1300, 900)):
+    def __init__(self, profile, size=None):
+        size = size or WINDOW
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
         options = webdriver.ChromeOptions()
@@ -348,6 +350,21 @@ def part_kinora(site, page, ref, args, out):
     compare(out, "kinora-load", page.picture(), native)
     problem = page.enlarged_matches()
     check(problem == "", "the canvas is not the picture enlarged by whole pixels: " + problem)
+    # Resized with the window: still 4:3, within the page's width, and
+    # still the picture enlarged by whole pixels.
+    widths = []
+    for size in [(1300, 900), (900, 450)]:
+        page.driver.set_window_size(*size)
+        time.sleep(0.5)
+        w, h, inner = page.js("var r = document.getElementById('screen').getBoundingClientRect();"
+                              "return [r.width, r.height, window.innerWidth]")
+        check(abs(w * 3 - h * 4) <= 4 and w <= inner, "at a window of %dx%d the canvas is %gx%g in a page %d wide"
+              % (size[0], size[1], w, h, inner))
+        problem = page.enlarged_matches()
+        check(problem == "", "resized, the canvas is not the picture enlarged by whole pixels: " + problem)
+        widths.append(w)
+    check(widths[0] > widths[1], "the canvas kept its size %g when the window shrank" % widths[0])
+    page.driver.set_window_size(*WINDOW)
 
     # A frame added (the new frame morphed halfway to the next), saved
     # under a new name.
