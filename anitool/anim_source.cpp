@@ -53,17 +53,18 @@ std::string LinkWarning() {
 }
 
 bool PlexaAccepts(std::string& reason) {
-    if (Header.FrameCount != 1) {
+    switch (BuilderRefuses(Header.FrameCount, FaceTable, Header.FaceCount)) {
+    case BuilderRefusal::None:
+        reason.clear();
+        return true;
+    case BuilderRefusal::NotOneFrame:
         reason = "more than one frame";
         return false;
-    }
-    // plexa's own rule for what its object tree can hold.
-    if (!FaceTableIsOneTree()) {
+    case BuilderRefusal::NotOneTree:
         reason = "its objects and faces do not form one tree";
         return false;
     }
-    reason.clear();
-    return true;
+    return false;
 }
 
 std::string NameUtf8(const ShortName& name) {

@@ -1,6 +1,7 @@
-// The largest animation the limits allow, which the benchmarks export
+// The largest animations the limits allow, which the benchmarks export
 // and play: 500 frames, the root and 199 faces, 600 points, Steps 8, every
-// point moving in every step, all over the screen.
+// point moving in every step, all over the screen; and the 4-frame scene
+// the window playback measures (also played in the browser).
 #pragma once
 #include <cmath>
 #include <numbers>
@@ -40,4 +41,37 @@ inline AnimDef LargestAnimation() {
         def.frames.push_back(frame);
     }
     return def;
+}
+
+// The window playback's scene: 199 faces on a 20 x 10 grid of 16 x 20
+// cells covering the screen; each triangle reaches into its neighbours'
+// cells. The last three faces get a fourth point so that the points add up
+// to 600. Every frame moves every point by (6, -4); the last frame morphs
+// back to the first.
+constexpr int kPlaybackFrames = 4;
+inline AnimDef PlaybackAnimation() {
+    std::vector<Shape> faces;
+    for (int i = 0; i < 199; ++i) {
+        const int cx = -160 + 16 * (i % 20) - 8;
+        const int cy = -100 + 20 * (i / 20) - 2;
+        Shape f;
+        f.points = {{int16_t(cx), int16_t(cy)}, {int16_t(cx + 24), int16_t(cy + 5)}, {int16_t(cx + 7), int16_t(cy + 27)}};
+        if (i >= 199 - 3) f.points.push_back({int16_t(cx - 4), int16_t(cy + 14)});
+        f.color = uint8_t(16 + i % 64);
+        f.z = int16_t(i % 7);
+        faces.push_back(f);
+    }
+    return ShapesAnim(faces, kPlaybackFrames, 6, -4, 8);
+}
+
+// Loads the window playback's scene at the given Rate, with a ramp of
+// colours for its faces (palette values are 0 to 63).
+inline void LoadPlaybackAnimation(int rate) {
+    LoadTestAnimation(PlaybackAnimation());
+    Header.Rate = int16_t(rate);
+    for (int c = 0; c < 64; ++c) {
+        Header.Palette[16 + c][0] = uint8_t(c);
+        Header.Palette[16 + c][1] = uint8_t(63 - c);
+        Header.Palette[16 + c][2] = uint8_t((c * 5) % 64);
+    }
 }

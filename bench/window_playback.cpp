@@ -28,7 +28,7 @@
 #include "platform/vga.h"
 #include "platform/window.h"
 #include "replay/playback.h"
-#include "support/test_animation.h"
+#include "bench/largest_animation.h"
 
 namespace {
 
@@ -36,26 +36,6 @@ using WallClock = std::chrono::steady_clock;
 
 constexpr int kFaces = 199;   // plus the root object: MaxFaces
 constexpr int kPoints = 600;  // MaxCoords
-constexpr int kFrames = 4;
-
-// 199 faces on a 20 x 10 grid of 16 x 20 cells covering the screen; each
-// triangle reaches into its neighbours' cells. The last three faces get a
-// fourth point so that the points add up to 600. Every frame moves every
-// point by (6, -4); the last frame morphs back to the first.
-std::vector<Shape> LargestScene() {
-    std::vector<Shape> faces;
-    for (int i = 0; i < kFaces; ++i) {
-        const int cx = -160 + 16 * (i % 20) - 8;
-        const int cy = -100 + 20 * (i / 20) - 2;
-        Shape f;
-        f.points = {{int16_t(cx), int16_t(cy)}, {int16_t(cx + 24), int16_t(cy + 5)}, {int16_t(cx + 7), int16_t(cy + 27)}};
-        if (i >= kFaces - 3) f.points.push_back({int16_t(cx - 4), int16_t(cy + 14)});
-        f.color = uint8_t(16 + i % 64);
-        f.z = int16_t(i % 7);
-        faces.push_back(f);
-    }
-    return faces;
-}
 
 // One sample per page flip: machine time, host time, process CPU time.
 struct Flip {
@@ -138,14 +118,7 @@ int main(int argc, char** argv) {
     CheckHardware();
     InitScreen();
 
-    LoadTestAnimation(ShapesAnim(LargestScene(), kFrames, 6, -4, 8));
-    Header.Rate = int16_t(rate);
-    // A ramp of colours for the faces (palette values are 0 to 63).
-    for (int c = 0; c < 64; ++c) {
-        Header.Palette[16 + c][0] = uint8_t(c);
-        Header.Palette[16 + c][1] = uint8_t(63 - c);
-        Header.Palette[16 + c][2] = uint8_t((c * 5) % 64);
-    }
+    LoadPlaybackAnimation(rate);
     if (Header.FaceCount != kFaces + 1 || Header.CoordCount != kPoints) {
         std::fprintf(stderr, "the scene has %d faces and %d points\n", Header.FaceCount, Header.CoordCount);
         return 1;

@@ -141,12 +141,16 @@ void LoadBuilderAnimation(bool& done) {
     // leaves the open animation and its tree as they were.
     bool refused = false;
     const LoadCheck plexaAccepts = [&refused](const LoadedAnimation& anim) {
-        if (anim.header.FrameCount != 1) {
+        switch (BuilderRefuses(anim.header.FrameCount, anim.faces, anim.header.FaceCount)) {
+        case BuilderRefusal::None:
+            break;
+        case BuilderRefusal::NotOneFrame:
             MessageBox(MainWindow,
                        "ERROR: More than one frame in animation!\nPlexa only accepts single framed animations!",
                        "_Continue", "");
             refused = true;
-        } else if (!FaceTableIsOneTree(anim.faces, anim.header.FaceCount)) {
+            break;
+        case BuilderRefusal::NotOneTree:
             // The tree holds each entry once, reached from the root: a file
             // whose links leave an entry out or reach one twice cannot be
             // built on (kinora, which has no tree, still plays it).
@@ -155,6 +159,7 @@ void LoadBuilderAnimation(bool& done) {
                        "entries all hang from the root once!",
                        "_Continue", "");
             refused = true;
+            break;
         }
         return !refused;
     };

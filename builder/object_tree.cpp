@@ -222,3 +222,9 @@ bool FaceTableIsOneTree(const FaceEntry* table, int faces) {
 }
 
 bool FaceTableIsOneTree() { return AnimLoaded && FaceTableIsOneTree(FaceTable, Header.FaceCount); }
+
+BuilderRefusal BuilderRefuses(int frameCount, const FaceEntry* table, int faceCount) {
+    if (frameCount != 1) return BuilderRefusal::NotOneFrame;
+    if (!FaceTableIsOneTree(table, faceCount)) return BuilderRefusal::NotOneTree;
+    return BuilderRefusal::None;
+}

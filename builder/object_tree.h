@@ -62,3 +62,8 @@ void BuildObjectTree();
 bool FaceTableIsOneTree(const FaceEntry* table, int faceCount);
 // The same for the loaded document's face table (false with none).
 bool FaceTableIsOneTree();
+
+// Why plexa would not build on an animation: it takes exactly one frame
+// whose face table is one tree.
+enum class BuilderRefusal { None, NotOneFrame, NotOneTree };
+BuilderRefusal BuilderRefuses(int frameCount, const FaceEntry* table, int faceCount);

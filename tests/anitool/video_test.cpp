@@ -380,8 +380,12 @@ TEST_P(VideoSizeTest, EveryPixelBecomesABlockAndOddSizesArePaddedOnlyForFourTwoZ
             }
             return sum / (3 * count);
         };
-        if (video.width > width) EXPECT_LE(apart(width, 0, width - 1, 0, height, true), 4.0) << "tick " << t;
-        if (video.height > height) EXPECT_LE(apart(0, height, 0, height - 1, width, false), 4.0) << "tick " << t;
+        if (video.width > width) {
+            EXPECT_LE(apart(width, 0, width - 1, 0, height, true), 4.0) << "tick " << t;
+        }
+        if (video.height > height) {
+            EXPECT_LE(apart(0, height, 0, height - 1, width, false), 4.0) << "tick " << t;
+        }
     }
 }
 

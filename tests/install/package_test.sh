@@ -6,7 +6,7 @@
 # control file depends on; the menu entries start the programs in
 # /usr/bin; every program has a manual page that man reads without
 # complaint; the copyright file is LICENSE's; all files belong to root;
-# and lintian finds no error (its whole output is printed).
+# and lintian finds no error or warning (its whole output is printed).
 #
 #   package_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
@@ -27,7 +27,11 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 root="$scratch/root"
 dpkg -x "$deb" "$root" || { echo "FAIL: dpkg -x"; exit 1; }
-programs=(kinora plexa anitool)
+# Every program the package installs, which must include these three.
+mapfile -t programs < <(ls "$root/usr/bin" 2>/dev/null)
+for prog in kinora plexa anitool; do
+  [[ " ${programs[*]} " == *" $prog "* ]] || fail "usr/bin/$prog is missing"
+done
 
 # The installed anitool on the installed samples: each loads, and one
 # exports a picture.
@@ -84,13 +88,13 @@ others=$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')
 
 if command -v lintian >/dev/null; then
   # Exit 2: an error found; anything else but 0: lintian itself failed.
-  lintian --fail-on error --tag-display-limit 0 --display-info "$deb" >"$scratch/lintian.log" 2>&1
+  lintian --fail-on error,warning --tag-display-limit 0 --display-info "$deb" >"$scratch/lintian.log" 2>&1
   rc=$?
   # Run as root, lintian says so on every run; that line is not about the package.
   echo "lintian:"; grep -v 'running with root privileges' "$scratch/lintian.log"
   case $rc in
     0) ;;
-    2) fail "lintian reports errors" ;;
+    2) fail "lintian reports errors or warnings" ;;
     *) fail "lintian failed (exit $rc)" ;;
   esac
 else

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "animator/animator_shell.h"
+#include "bench/largest_animation.h"
 #include "anitool/step_pictures.h"
 #include "builder/builder_shell.h"
 #include "document/anim_format.h"
@@ -95,6 +96,10 @@ bool ReadScript(const std::string& path) {
             words >> code;
             if (verb == "key") pc::Input().Key(static_cast<uint8_t>(code));
             else pc::Input().Ext(static_cast<uint8_t>(code));
+        } else if (verb == "shift") {
+            int flags = 0;
+            words >> flags;
+            pc::Input().Shift(static_cast<uint8_t>(flags));
         } else if (verb == "click") {
             int x = 0, y = 0;
             words >> x >> y;
@@ -206,30 +211,11 @@ int Same(const std::string& a, const std::string& b) {
     return 1;
 }
 
-// The scene of bench/window_playback.cpp: 199 triangles on a 20 x 10 grid
-// covering the screen, the last three with a fourth point (600 points),
-// every frame moving every point by (6, -4).
+// The scene the window playback measures (bench/largest_animation.h).
 int Largest(const std::string& out, int rate) {
     pc::StartHeadless(HostMachine());
     InitDocument();
-    std::vector<Shape> faces;
-    for (int i = 0; i < 199; ++i) {
-        const int cx = -160 + 16 * (i % 20) - 8;
-        const int cy = -100 + 20 * (i / 20) - 2;
-        Shape f;
-        f.points = {{int16_t(cx), int16_t(cy)}, {int16_t(cx + 24), int16_t(cy + 5)}, {int16_t(cx + 7), int16_t(cy + 27)}};
-        if (i >= 196) f.points.push_back({int16_t(cx - 4), int16_t(cy + 14)});
-        f.color = uint8_t(16 + i % 64);
-        f.z = int16_t(i % 7);
-        faces.push_back(f);
-    }
-    LoadTestAnimation(ShapesAnim(faces, 4, 6, -4, 8));
-    Header.Rate = int16_t(rate);
-    for (int c = 0; c < 64; ++c) {
-        Header.Palette[16 + c][0] = uint8_t(c);
-        Header.Palette[16 + c][1] = uint8_t(63 - c);
-        Header.Palette[16 + c][2] = uint8_t((c * 5) % 64);
-    }
+    LoadPlaybackAnimation(rate);
     const AnimFileError error = WriteAnimFile(DosPathOf(out));
     FreeAnimation();
     if (error != AnimFileError::None) std::fprintf(stderr, "%s\n", AnimFileMessage(error));

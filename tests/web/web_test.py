@@ -7,7 +7,9 @@ PART is one of:
   kinora  WALK.ANI loaded through the file chooser with the keyboard shows
           the native program's pixels; a frame added and the animation
           saved under a new name is what kinora writes natively, is still
-          there after the page is loaded again, and loads; PLAY shows a
+          there after the page is loaded again, and loads; the cursor
+          keys with and without Shift, and F1 to F4 in the editor, give
+          the native program's pictures; PLAY shows a
           page of the replayer; Esc and the quit question end the program
           with its closing text on the page.
   plexa   a new animation with a face, saved: the file is the one plexa
@@ -42,6 +44,7 @@ BROWSER_FLAGS = ("--headless --no-sandbox --disable-gpu --disable-quic --no-firs
 # button, before its next window opens and drops the keys typed ahead: the
 # wait outlasts that, as the native runs' 400 ms between inputs do.
 SETTLE_MS = 450
+WINDOW = (1300, 900)   # the browser window's size, outside
 
 
 class Failure(Exception):
@@ -95,7 +98,8 @@ class Page:
     steps_dir = None
     step = 0
 
-    def __init__(self, profile, size=(1300, 900)):
+    def __init__(self, profile, size=None):
+        size = size or WINDOW
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
         options = webdriver.ChromeOptions()
@@ -143,6 +147,15 @@ class Page:
             ActionChains(self.driver).send_keys(c).perform()
             if settle:
                 self.settle()
+
+    def shift(self, down):
+        """The left Shift key pressed, or let go."""
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        self.focus()
+        chain = ActionChains(self.driver)
+        (chain.key_down if down else chain.key_up)(Keys.SHIFT).perform()
+        self.settle()
 
     def click(self, x, y):
         """A left click on the editing-screen pixel (x, y)."""
@@ -271,7 +284,7 @@ def selenium_key(kind, code):
     if kind == "key":
         return {13: Keys.ENTER, 27: Keys.ESCAPE, 8: Keys.BACKSPACE}.get(code, chr(code))
     return {72: Keys.ARROW_UP, 80: Keys.ARROW_DOWN, 75: Keys.ARROW_LEFT, 77: Keys.ARROW_RIGHT,
-            59: Keys.F1, 60: Keys.F2}[code]
+            59: Keys.F1, 60: Keys.F2, 61: Keys.F3, 62: Keys.F4}[code]
 
 
 def give(page, inputs):
@@ -281,6 +294,8 @@ def give(page, inputs):
     for item in inputs:
         if item[0] == "click":
             page.click(item[1], item[2])
+        elif item[0] == "shift":
+            page.shift(item[1] != 0)
         elif item[0] == "text":
             page.text(item[1])
         else:
@@ -296,6 +311,14 @@ def text(chars):
 
 def key(code):
     return ("key", code if isinstance(code, int) else ord(code))
+
+
+def ext(scan):
+    return ("ext", scan)
+
+
+UP, LEFT, RIGHT, DOWN, F1, F3, F4 = ext(72), ext(75), ext(77), ext(80), ext(59), ext(61), ext(62)
+SHIFT_DOWN, SHIFT_UP = ("shift", 2), ("shift", 0)   # the BIOS flag of the left Shift
 
 
 ENTER = key(13)
@@ -327,6 +350,21 @@ def part_kinora(site, page, ref, args, out):
     compare(out, "kinora-load", page.picture(), native)
     problem = page.enlarged_matches()
     check(problem == "", "the canvas is not the picture enlarged by whole pixels: " + problem)
+    # Resized with the window: still 4:3, within the page's width, and
+    # still the picture enlarged by whole pixels.
+    widths = []
+    for size in [(1300, 900), (900, 450)]:
+        page.driver.set_window_size(*size)
+        time.sleep(0.5)
+        w, h, inner = page.js("var r = document.getElementById('screen').getBoundingClientRect();"
+                              "return [r.width, r.height, window.innerWidth]")
+        check(abs(w * 3 - h * 4) <= 4 and w <= inner, "at a window of %dx%d the canvas is %gx%g in a page %d wide"
+              % (size[0], size[1], w, h, inner))
+        problem = page.enlarged_matches()
+        check(problem == "", "resized, the canvas is not the picture enlarged by whole pixels: " + problem)
+        widths.append(w)
+    check(widths[0] > widths[1], "the canvas kept its size %g when the window shrank" % widths[0])
+    page.driver.set_window_size(*WINDOW)
 
     # A frame added (the new frame morphed halfway to the next), saved
     # under a new name.
@@ -352,6 +390,30 @@ def part_kinora(site, page, ref, args, out):
     load_walk2 = [DISK, key("l"), text("WALK2.ANI"), ENTER]
     give(page, load_walk2)
     compare(out, "kinora-reload", page.picture(), ref.screen("kinora-reload", "kinora", native_drive, load_walk2))
+
+    # The extended keys and Shift reach the program as on the PC: the
+    # cursor keys move through the frames (Shift+Left to the first), and
+    # in the editor F3 arms a zoom, a click places it, the cursor keys pan
+    # and F1 leaves it. Each picture is the native program's for the same
+    # keys.
+    walk_frames = [RIGHT, RIGHT, LEFT, DOWN]
+    give(page, walk_frames)
+    compare(out, "kinora-cursor-keys", page.picture(),
+            ref.screen("kinora-cursor-keys", "kinora", native_drive, load_walk2 + walk_frames))
+    first = [SHIFT_DOWN, LEFT, SHIFT_UP]
+    give(page, first)
+    compare(out, "kinora-shift-left", page.picture(),
+            ref.screen("kinora-shift-left", "kinora", native_drive, load_walk2 + walk_frames + first))
+    zoomed = [key("e"), F3, ("click", 320, 200), RIGHT, DOWN]
+    give(page, zoomed)
+    compare(out, "editor-zoom-pan", page.picture(),
+            ref.screen("editor-zoom-pan", "kinora", native_drive, load_walk2 + walk_frames + first + zoomed))
+    unzoomed = [F1, F4]
+    give(page, unzoomed)
+    compare(out, "editor-unzoomed", page.picture(),
+            ref.screen("editor-unzoomed", "kinora", native_drive,
+                       load_walk2 + walk_frames + first + zoomed + unzoomed))
+    give(page, [ENTER])
 
     # PLAY: the replayer's page, one of the steps it draws.
     page.text("p", settle=False)
