@@ -4,7 +4,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
       libgif-dev libcli11-dev nlohmann-json3-dev
-      xvfb xauth xdotool x11-utils procps clang libclang-rt-dev python3
+      xvfb xauth xdotool x11-utils procps time clang libclang-rt-dev python3
       libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
       dpkg-dev lintian
       emscripten chromium chromium-driver python3-selenium)

@@ -8,13 +8,15 @@
 # encoders and settings. Prints two Markdown tables (sizes, then wall-clock
 # seconds with the processor seconds after a slash) for the README.
 #
-#   tools/measure_exports.sh
+#   tools/measure_exports.sh [FILE.ANI...]
 #
-# Builds a Release tree in BUILD (default build-rel). The ffmpeg command
-# line is only the measuring stick: it is installed here, not by deps.sh.
+# With files named, only those are measured (not the samples and the
+# largest animation). Builds a Release tree in build-rel; with BUILD=DIR it
+# takes the tree DIR as it is configured and builds only what it needs
+# there. The ffmpeg command line is only the measuring stick: it is
+# installed here, not by deps.sh.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BUILD:-$root/build-rel}"
 cd "$root"
 
 tools/deps.sh >&2
@@ -24,13 +26,23 @@ if ! command -v ffmpeg >/dev/null; then
   $SUDO apt-get update -qq >&2
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq ffmpeg >&2
 fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j2 --target anitool_program make_largest >&2
-anitool="$build/anitool/anitool"
-
+if [ -n "${BUILD:-}" ]; then
+  build="$BUILD"
+else
+  build="$root/build-rel"
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-"$build/bench/make_largest" "$work/LARGEST.ANI"
+if (($#)); then
+  files=("$@")
+  cmake --build "$build" -j2 --target anitool_program >&2
+else
+  files=(samples/*.ANI "$work/LARGEST.ANI")
+  cmake --build "$build" -j2 --target anitool_program make_largest >&2
+  "$build/bench/make_largest" "$work/LARGEST.ANI"
+fi
+anitool="$build/anitool/anitool"
 
 # Runs a command, adding "wall cpu" (seconds) to $work/times.
 timed() {
@@ -45,7 +57,7 @@ vp9=(-c:v libvpx-vp9 -crf 24 -b:v 0 -deadline good -cpu-used 4 -row-mt 1 -pix_fm
 columns=(gif mp4 webm mp4-lossless webm-lossless svg svg-smooth png png+ffmpeg-mp4 png+ffmpeg-webm)
 declare -A size secs
 names=()
-for file in samples/*.ANI "$work/LARGEST.ANI"; do
+for file in "${files[@]}"; do
   name="$(basename "$file" .ANI)"
   names+=("$name")
   out="$work/$name"

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """Measures the browser edition in headless Chromium on this machine.
 
-    tools/measure_web.py [SECONDS]
+    tools/measure_web.py [SECONDS]          (LOADS=N: N loads of each page, default 5)
     tools/measure_web.py --screenshots     (the README's pictures of the pages)
 
-Needs the site (tools/web.sh) and the native build's web_reference
-(cmake --build build --target web_reference). Serves the site on
-127.0.0.1 and prints, for the README:
+Installs what is missing and builds what it needs first: the site
+(tools/web.sh) and the native build's web_reference in build/. With
+BUILD=DIR it takes web_reference from the tree DIR and the site as they
+are, and builds nothing (exit 77 when the site is missing). Serves the
+site on 127.0.0.1 and prints, for the README:
 
   - the size of what each page makes the browser download, compressed
     (gzip -9, as a server would send it), the samples of the first visit
@@ -128,7 +130,21 @@ def screenshots():
         shutil.rmtree(work, ignore_errors=True)
 
 
+def prepare():
+    """The site and web_reference, built unless the caller gave BUILD."""
+    if os.environ.get("BUILD"):
+        if not os.path.isfile(os.path.join(SITE, "kinora.html")):
+            print("measure_web.py: no site in %s (tools/web.sh builds it)" % SITE, file=sys.stderr)
+            sys.exit(77)
+        return
+    subprocess.run([os.path.join(root, "tools", "web.sh")], check=True, stdout=sys.stderr)
+    build = os.path.join(root, "build")
+    subprocess.run(["cmake", "-S", root, "-B", build], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build, "-j2", "--target", "web_reference"], check=True, stdout=sys.stderr)
+
+
 def main():
+    prepare()
     if sys.argv[1:] == ["--screenshots"]:
         return screenshots()
     seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 20.0
@@ -144,10 +160,11 @@ def main():
     log = open(os.path.join(work, "server.log"), "w")
     site = web_test.Site(SITE, log)
     try:
-        print("\nPage load to first picture (ms), 5 fresh loads each:")
+        loads = int(os.environ.get("LOADS", "5"))
+        print("\nPage load to first picture (ms), %d fresh loads each:" % loads)
         for page_name in ("kinora.html", "plexa.html", "play.html?anim=samples/WALK.ANI"):
             times = []
-            for _ in range(5):
+            for _ in range(loads):
                 profile = tempfile.mkdtemp(dir=work)
                 page = web_test.Page(profile)
                 try:
@@ -157,7 +174,7 @@ def main():
                 finally:
                     page.quit()
             times.sort()
-            print("  %-34s median %5.0f, range %5.0f-%5.0f" % (page_name, times[2], times[0], times[-1]))
+            print("  %-34s median %5.0f, range %5.0f-%5.0f" % (page_name, times[len(times) // 2], times[0], times[-1]))
 
         page = web_test.Page(tempfile.mkdtemp(dir=work))
         try:
