@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "document/anim_model.h"
@@ -45,13 +46,14 @@ constexpr int kRowBytes = 80;
 constexpr int kViewRows = 350 - PreviewTop;
 
 // 198 triangles on a grid of 20 x 10 cells over the unzoomed view (X -160
-// to 159, Y -62 to 66), each a bit larger than its cell so that
-// neighbours overlap, and a hexagon in the middle: 600 points.
+// to 159, Y -62 to 66, each point inside it), each a bit larger than its
+// cell so that neighbours overlap, and a hexagon in the middle: 600
+// points.
 AnimDef LimitScene() {
     std::vector<Shape> shapes;
     for (int i = 0; i < 198; ++i) {
-        const int16_t x = int16_t(-160 + 16 * (i % 20)), y = int16_t(-62 + 12 * (i / 20));
-        shapes.push_back(Shape{{{x, y}, {int16_t(x + 20), int16_t(y + 4)}, {int16_t(x + 6), int16_t(y + 15)}}});
+        const int16_t x = int16_t(-159 + 16 * (i % 20)), y = int16_t(-62 + 12 * (i / 20));
+        shapes.push_back(Shape{{{x, y}, {int16_t(x + 14), int16_t(y + 4)}, {int16_t(x + 5), int16_t(y + 15)}}});
     }
     shapes.push_back(Shape{{{0, -20}, {17, -10}, {17, 10}, {0, 20}, {-17, 10}, {-17, -10}}});
     AnimDef def = ShapesAnim(shapes);
@@ -79,45 +81,64 @@ void Stop() {
 
 void SelectAllPoints(uint8_t value) { std::fill(Selected, Selected + Header.CoordCount, value); }
 
-// Pixels of the view area that are not the background.
-int DrawnPixels() {
-    int n = 0;
+// A pixel an operation stores, in view rows, and its colour.
+struct PixelAt {
+    int16_t x, y;
+    uint8_t colour;
+};
+
+// The pixels an operation stores, overlaps counted as often as they are
+// drawn; and whether it draws them in XOR.
+struct OpPixels {
+    std::vector<PixelAt> pixels;
+    bool xorMode = false;
+
+    void Add(const OpPixels& o) { pixels.insert(pixels.end(), o.pixels.begin(), o.pixels.end()); }
+};
+
+// The pixels of the view area that are not the background.
+void TakeDrawn(OpPixels& out) {
     for (int y = PreviewTop; y < 350; ++y)
-        for (int x = 0; x < 640; ++x) n += pc::ScreenPixel(x, y) != 0;
-    return n;
+        for (int x = 0; x < 640; ++x) {
+            const uint8_t colour = pc::ScreenPixel(x, y);
+            if (colour != 0) out.pixels.push_back({int16_t(x), int16_t(y - PreviewTop), colour});
+        }
 }
 
-// Pixels a redraw stores: each outline and each cross alone on a clear
-// view, overlaps between them counted as often as they are drawn.
-double RedrawPixels() {
+// What a redraw stores: each outline and each cross drawn alone on a
+// clear view.
+OpPixels RedrawPixels() {
     const std::vector<uint8_t> selected(Selected, Selected + Header.CoordCount);
-    const int16_t faces = Header.FaceCount;
-    double total = 0;
-    // One entry at a time: the others made objects, which are not drawn.
-    std::vector<uint8_t> objects(size_t(faces));
+    const int faces = Header.FaceCount;
+    std::vector<uint8_t> objects(static_cast<size_t>(faces), 0);
     for (int f = 0; f < faces; ++f) objects[size_t(f)] = FaceTable[f].IsObject;
+    OpPixels out;
+    // One entry at a time, the others made objects, which are not drawn;
+    // without the crosses (a marked outline has the same pixels in white).
     SelectAllPoints(0);
     for (int only = 1; only <= faces; ++only) {
         for (int f = 0; f < faces; ++f) FaceTable[f].IsObject = uint8_t(f + 1 == only ? objects[size_t(f)] : 1);
         DrawEditView();
-        total += DrawnPixels();
+        TakeDrawn(out);
     }
     // Each cross with every face out of the way.
+    for (int f = 0; f < faces; ++f) FaceTable[f].IsObject = 1;
     for (int p = 0; p < Header.CoordCount; ++p) {
         if (selected[size_t(p)] == 0) continue;
         SelectAllPoints(0);
         Selected[p] = 1;
         DrawEditView();
-        total += DrawnPixels();
+        TakeDrawn(out);
     }
     for (int f = 0; f < faces; ++f) FaceTable[f].IsObject = objects[size_t(f)];
     std::copy(selected.begin(), selected.end(), Selected);
-    return total;
+    DrawEditView();
+    return out;
 }
 
-// Pixels an XOR drawing stores, drawn alone on a clear view.
+// What an XOR drawing stores, drawn alone on a clear view.
 template <typename Draw>
-double XorPixels(Draw draw) {
+OpPixels XorPixels(Draw draw) {
     HideMouse();
     SetPlaneWriteMode(2);
     ClearDrawArea();
@@ -125,34 +146,53 @@ double XorPixels(Draw draw) {
     SetDrawViewport();
     draw();
     SetFullViewport();
-    const int n = DrawnPixels();
+    OpPixels out;
+    out.xorMode = true;
+    TakeDrawn(out);
     DrawEditView();
-    return n;
+    return out;
 }
 
-void Counters(benchmark::State& state, double pixels) {
-    state.counters["pixels"] = pixels;
-    state.counters["per_70Hz_refresh"] =
-        benchmark::Counter(double(state.iterations()) * double(pc::kRefreshClocks) / double(pc::kClockHz),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+void Counters(benchmark::State& state, const OpPixels& op) { state.counters["pixels"] = double(op.pixels.size()); }
+
+// The floors of an operation. Same pixels: a plain copy of the view area
+// in host memory, laid out as the planes are (the four plane bytes of an
+// address in one 32-bit word), cleared, then exactly the operation's
+// pixels stored one by one, each the least a single pixel of the planar
+// layout takes: one masked read, change and write of its word (XOR for
+// an XOR drawing). Same number: the view cleared as DrawEditView clears
+// it, then as many pixels stored as whole bytes of all four planes (eight
+// pixels a byte) with 32-bit block stores through the VGA, row after row.
+// `clear` false: the pixels alone, no clear.
+void SamePixels(benchmark::State& state, const OpPixels& op, bool clear) {
+    struct Store {
+        uint32_t at, mask, fill;
+    };
+    std::vector<Store> stores;
+    for (const PixelAt& p : op.pixels) {
+        uint32_t fill = 0;
+        for (int plane = 0; plane < 4; ++plane)
+            if ((p.colour >> plane) & 1) fill |= 0xFFu << (8 * plane);
+        const uint32_t mask = (0x80u >> (p.x & 7)) * 0x01010101u;
+        stores.push_back({uint32_t(p.y) * kRowBytes + uint32_t(p.x >> 3), mask, fill & mask});
+    }
+    std::vector<uint32_t> view(size_t(kViewRows) * kRowBytes);
+    uint32_t* const words = view.data();
+    for (auto _ : state) {
+        if (clear) std::memset(words, 0, view.size() * sizeof(uint32_t));
+        if (op.xorMode) {
+            for (const Store& s : stores) words[s.at] ^= s.fill;
+        } else {
+            for (const Store& s : stores) words[s.at] = (words[s.at] & ~s.mask) | s.fill;
+        }
+        benchmark::DoNotOptimize(words);
+        benchmark::ClobberMemory();
+    }
+    Counters(state, op);
 }
 
-// Argument: 1 with every point selected.
-void BM_Redraw(benchmark::State& state) {
-    Start();
-    SelectAllPoints(uint8_t(state.range(0)));
-    const double pixels = RedrawPixels();
-    for (auto _ : state) DrawEditView();
-    Counters(state, pixels);
-    Stop();
-}
-
-// The floor of an operation that stores `pixels`: the view cleared as
-// DrawEditView clears it, then as many pixels stored as whole bytes of all
-// four planes (eight pixels a byte) with 32-bit block stores, row after
-// row of the view.
-void ClearAndStore(benchmark::State& state, double pixels) {
-    const uint32_t bytes = uint32_t(pixels / 8);
+void SameNumberAsBytes(benchmark::State& state, const OpPixels& op) {
+    const uint32_t bytes = uint32_t(op.pixels.size() / 8);
     for (auto _ : state) {
         SetPlaneWriteMode(2);
         ClearDrawArea();
@@ -174,42 +214,68 @@ void ClearAndStore(benchmark::State& state, double pixels) {
         pc::PortOut(0x3CE, 1);
         pc::PortOut(0x3CF, 0x00);
     }
-    Counters(state, pixels);
+    Counters(state, op);
 }
 
-void BM_RedrawFloor(benchmark::State& state) {
+// The floors of an operation: 0 same pixels with the clear, 1 same pixels
+// alone, 2 the same number as whole bytes with the clear.
+void Floor(benchmark::State& state, const OpPixels& op, int64_t kind) {
+    if (kind == 2) {
+        SameNumberAsBytes(state, op);
+    } else {
+        SamePixels(state, op, kind == 0);
+    }
+}
+
+// Argument: 1 with every point selected.
+void BM_Redraw(benchmark::State& state) {
     Start();
     SelectAllPoints(uint8_t(state.range(0)));
-    const double pixels = RedrawPixels();
-    ClearAndStore(state, pixels);
+    const OpPixels op = RedrawPixels();
+    for (auto _ : state) DrawEditView();
+    Counters(state, op);
     Stop();
 }
 
+// Arguments: 1 with every point selected; the floor (below).
+void BM_RedrawFloor(benchmark::State& state) {
+    Start();
+    SelectAllPoints(uint8_t(state.range(0)));
+    const OpPixels op = RedrawPixels();
+    Stop();
+    Floor(state, op, state.range(1));
+}
+
 // A point of the hexagon in the middle, its neighbours along the outline.
-struct DragPoint {
+struct EdgePair {
     int32_t prev, p, next;
 };
-DragPoint HexagonPoint() {
+EdgePair HexagonPoint() {
     const FaceEntry& hexagon = FaceTable[Header.FaceCount - 1];
     const int32_t first = hexagon.FirstCoord;
     return {first + 5, first, first + 1};
 }
 
-// One step of the drag, the point moved one unit right or back.
-void DragStep(const DragPoint& d, int16_t dx) {
+// One step of the drag: the edges erased, the point moved one unit right
+// or back, the edges drawn.
+void DragStep(const EdgePair& d, int16_t dx) {
     DrawEdgePair(d.prev, d.p, d.next);
     CurrentCoords[d.p - 1].X = int16_t(CurrentCoords[d.p - 1].X + dx);
     DrawEdgePair(d.prev, d.p, d.next);
 }
 
-double DragStepPixels(const DragPoint& d) { return 2 * XorPixels([&] { DrawEdgePair(d.prev, d.p, d.next); }); }
+OpPixels DragStepPixels(const EdgePair& d) {
+    OpPixels op = XorPixels([&] { DrawEdgePair(d.prev, d.p, d.next); });
+    op.Add(op);
+    return op;
+}
 
 void BM_DragStep(benchmark::State& state) {
     Start();
     SelectAllPoints(1);
     DrawEditView();
-    const DragPoint d = HexagonPoint();
-    const double pixels = DragStepPixels(d);
+    const EdgePair d = HexagonPoint();
+    const OpPixels op = DragStepPixels(d);
     SetDrawViewport();
     DrawEdgePair(d.prev, d.p, d.next);
     int16_t dx = 1;
@@ -218,7 +284,7 @@ void BM_DragStep(benchmark::State& state) {
         dx = int16_t(-dx);
     }
     SetFullViewport();
-    Counters(state, pixels);
+    Counters(state, op);
     Stop();
 }
 
@@ -226,9 +292,9 @@ void BM_DragStepFloor(benchmark::State& state) {
     Start();
     SelectAllPoints(1);
     DrawEditView();
-    const double pixels = DragStepPixels(HexagonPoint());
-    ClearAndStore(state, pixels);
+    const OpPixels op = DragStepPixels(HexagonPoint());
     Stop();
+    Floor(state, op, state.range(0));
 }
 
 // The band from the view's top left to its bottom right corner.
@@ -237,28 +303,32 @@ constexpr int16_t kBandLeft = 0, kBandTop = PreviewTop, kBandRight = 639, kBandB
 void BandAcrossTheView() {
     MouseX = kBandLeft;
     MouseY = kBandTop;
+    // Alt down at once (as it was for the press), the pointer across, Alt up.
     const int64_t now = pc::Now() * 1000 / pc::kClockHz;
-    pc::Input().At(now).Shift(pc::kShiftAlt).After(1).Move(kBandRight, kBandBottom).After(1).Shift(0);
+    pc::Input().At(now + 1).Shift(pc::kShiftAlt).After(1).Move(kBandRight, kBandBottom).After(1).Shift(0);
+    pc::AdvanceMs(1);
     BandSelect();
 }
 
-// The band drawn three times (drawn, erased and drawn at the new corner,
-// erased) and the redraw with every point selected.
-double BandPixels() {
-    const double band = XorPixels([] {
+// The band drawn three times (drawn at the press, erased and drawn at the
+// new corner, erased at the end) and the redraw with every point
+// selected.
+OpPixels BandPixels() {
+    const OpPixels band = XorPixels([] {
         DrawXorQuad(kBandLeft, kBandTop - PreviewTop, kBandRight, kBandTop - PreviewTop, kBandRight,
                     kBandBottom - PreviewTop, kBandLeft, kBandBottom - PreviewTop, 12);
     });
     SelectAllPoints(1);
-    const double redraw = RedrawPixels();
+    OpPixels op = RedrawPixels();
     SelectAllPoints(0);
-    return 3 * band + redraw;
+    for (int i = 0; i < 3; ++i) op.Add(band);
+    return op;
 }
 
 void BM_BandSelectAll(benchmark::State& state) {
     Start();
     DrawEditView();
-    const double pixels = BandPixels();
+    const OpPixels op = BandPixels();
     for (auto _ : state) {
         BandAcrossTheView();
         if (std::count(Selected, Selected + Header.CoordCount, 1) != Header.CoordCount) {
@@ -266,20 +336,20 @@ void BM_BandSelectAll(benchmark::State& state) {
             break;
         }
     }
-    Counters(state, pixels);
+    Counters(state, op);
     Stop();
 }
 
 void BM_BandSelectAllFloor(benchmark::State& state) {
     Start();
     DrawEditView();
-    const double pixels = BandPixels();
-    ClearAndStore(state, pixels);
+    const OpPixels op = BandPixels();
     Stop();
+    Floor(state, op, state.range(0));
 }
 
-// The pointer pressed at the view's centre and moved 10 pixels right and
-// back: a turn of 0.1 radians and none.
+// A "Rotate Z" drag of every point pressed at the view's centre, the
+// pointer moved 10 pixels right and back: turns of 0.1 radians and none.
 struct Preview {
     SelectionBox box;
     Quad shown;
@@ -298,16 +368,18 @@ void DrawQuad(const Quad& q) {
     DrawXorQuad(q.x[0], q.y[0], q.x[1], q.y[1], q.x[2], q.y[2], q.x[3], q.y[3], TransformBandColour);
 }
 
-double PreviewPixels(const Preview& p) {
+OpPixels PreviewPixels(const Preview& p) {
     Quad turned{};
     RotatePreview(320, 217, 330, 217, p.box.minX, p.box.minY, p.box.maxX, p.box.maxY, turned);
-    return XorPixels([&] { DrawQuad(p.shown); }) + XorPixels([&] { DrawQuad(turned); });
+    OpPixels op = XorPixels([&] { DrawQuad(p.shown); });
+    op.Add(XorPixels([&] { DrawQuad(turned); }));
+    return op;
 }
 
 void BM_TransformPreview(benchmark::State& state) {
     Start();
     Preview p = StartPreview();
-    const double pixels = PreviewPixels(p);
+    const OpPixels op = PreviewPixels(p);
     SetDrawViewport();
     DrawQuad(p.shown);
     int32_t cx = 330;
@@ -318,16 +390,16 @@ void BM_TransformPreview(benchmark::State& state) {
         cx = cx == 330 ? 320 : 330;
     }
     SetFullViewport();
-    Counters(state, pixels);
+    Counters(state, op);
     Stop();
 }
 
 void BM_TransformPreviewFloor(benchmark::State& state) {
     Start();
     const Preview p = StartPreview();
-    const double pixels = PreviewPixels(p);
-    ClearAndStore(state, pixels);
+    const OpPixels op = PreviewPixels(p);
     Stop();
+    Floor(state, op, state.range(0));
 }
 
 }  // namespace
@@ -339,13 +411,17 @@ void Timed(benchmark::internal::Benchmark* b) {
     b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
+// The floors: 0 same pixels with the clear, 1 same pixels alone, 2 the
+// same number as whole bytes with the clear.
+void Floors(benchmark::internal::Benchmark* b) { b->DenseRange(0, 2)->Apply(Timed); }
+
 BENCHMARK(BM_Redraw)->Arg(0)->Arg(1)->Apply(Timed);
-BENCHMARK(BM_RedrawFloor)->Arg(0)->Arg(1)->Apply(Timed);
+BENCHMARK(BM_RedrawFloor)->ArgsProduct({{0, 1}, {0, 1, 2}})->Apply(Timed);
 BENCHMARK(BM_DragStep)->Apply(Timed);
-BENCHMARK(BM_DragStepFloor)->Apply(Timed);
+BENCHMARK(BM_DragStepFloor)->Apply(Floors);
 BENCHMARK(BM_BandSelectAll)->Apply(Timed);
-BENCHMARK(BM_BandSelectAllFloor)->Apply(Timed);
+BENCHMARK(BM_BandSelectAllFloor)->Apply(Floors);
 BENCHMARK(BM_TransformPreview)->Apply(Timed);
-BENCHMARK(BM_TransformPreviewFloor)->Apply(Timed);
+BENCHMARK(BM_TransformPreviewFloor)->Apply(Floors);
 
 BENCHMARK_MAIN();

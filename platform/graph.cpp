@@ -162,18 +162,66 @@ uint8_t FillColour() { return state.fillPattern == 0 ? state.background : state.
 
 struct Pt {
     int x, y;
-    bool operator<(const Pt& o) const { return y != o.y ? y < o.y : x < o.x; }
-    bool operator==(const Pt& o) const { return x == o.x && y == o.y; }
+};
+
+// Where the pixels of a figure go, in the current colour and write mode:
+// in copy mode straight into the planes; in XOR mode each pixel once,
+// however many parts of the figure pass through it (a polyline's corners
+// and crossings, the borders of an arc's octants), so that drawing the
+// figure again removes it. One plotter per figure.
+class Plotter {
+public:
+    Plotter()
+        : clip_(DrawClip()),
+          fill_(PlaneFill(state.colour)),
+          xor_(state.writeMode == 1),
+          words_(reinterpret_cast<uint32_t*>(pc::detail::VgaMemory())) {}
+    ~Plotter() {
+        for (const size_t at : touched_) seen_[at] = 0;
+        touched_.clear();
+        pc::detail::VgaMarkChanged();
+    }
+    Plotter(const Plotter&) = delete;
+    Plotter& operator=(const Plotter&) = delete;
+
+    const Rect& Clip() const { return clip_; }
+
+    // A pixel within the clip.
+    void operator()(int x, int y) {
+        const size_t at = static_cast<size_t>(y) * kRowBytes + static_cast<size_t>(x >> 3);
+        const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+        const uint32_t mask = bit * 0x01010101u;
+        if (!xor_) {
+            words_[at] = (words_[at] & ~mask) | (fill_ & mask);
+            return;
+        }
+        if (seen_[at] & bit) return;
+        if (seen_[at] == 0) touched_.push_back(at);
+        seen_[at] = static_cast<uint8_t>(seen_[at] | bit);
+        words_[at] ^= fill_ & mask;
+    }
+
+private:
+    Rect clip_;
+    uint32_t fill_;
+    bool xor_;
+    uint32_t* words_;
+    // The pixels an XOR figure has drawn, a bit each laid out like a
+    // plane, and the bytes of it in use, cleared again after the figure.
+    static inline uint8_t seen_[kRowBytes * kHeight] = {};
+    static inline std::vector<size_t> touched_;
 };
 
 // Bresenham from (x1, y1) to (x2, y2), both ends included, honouring the
-// line pattern (counted from the first end), keeping the pixels within
-// clip. Pixel i of the walk along the major axis lies
+// line pattern (counted from the first end), plotting the pixels within
+// the clip. Pixel i of the walk along the major axis lies
 // floor((2 i minor + major) / (2 major)) steps along the minor axis: the
-// closed form of the error-stepping walk. Taken directly, it walks a line
+// closed form of the error-stepping walk. Started from it at the first
+// step inside the clip and stepped on from there, the walk covers a line
 // whose ends lie far off the screen only where it can be seen, with the
 // very pixels and pattern of the whole walk.
-void LinePoints(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Rect& clip, std::vector<Pt>& out) {
+void WalkLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Plotter& plot) {
+    const Rect& clip = plot.Clip();
     const int64_t a = x2 > x1 ? x2 - x1 : x1 - x2;
     const int64_t b = y2 > y1 ? y2 - y1 : y1 - y2;
     const int64_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
@@ -186,43 +234,41 @@ void LinePoints(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Rect& clip
     int64_t last = step > 0 ? high - start : start - low;
     first = std::max<int64_t>(first, 0);
     last = std::min(last, major);
+    if (first > last) return;
+    // across = floor(n / (2 major)) with n = 2 i minor + major: its whole
+    // part and remainder at the first step, then n grows by 2 minor a step
+    // (never more than 2 major, so the remainder wraps at most once).
+    const int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
+    int64_t across = 0, rest = 0;
+    if (major != 0) {
+        const __int128 n = __int128(2) * first * minor + major;
+        across = int64_t(n / twoMajor);
+        rest = int64_t(n % twoMajor);
+    }
+    const uint16_t pattern = state.linePattern;
     for (int64_t i = first; i <= last; ++i) {
-        const int64_t across =
-            major == 0 ? 0 : int64_t((__int128(2) * i * minor + major) / (__int128(2) * major));
         const int64_t x = xMajor ? x1 + sx * i : x1 + sx * across;
         const int64_t y = xMajor ? y1 + sy * across : y1 + sy * i;
-        if (!clip.Contains(x, y)) continue;
-        if (state.linePattern & (0x8000u >> (i & 15))) out.push_back({int(x), int(y)});
+        if (clip.Contains(x, y) && (pattern & (0x8000u >> (i & 15)))) plot(int(x), int(y));
+        rest += twoMinor;
+        if (rest >= twoMajor) {
+            rest -= twoMajor;
+            ++across;
+        }
     }
 }
 
-// Plots outline pixels in the current colour and write mode. In XOR mode
-// a pixel shared by two segments (a polyline's corner, the overlap of an
-// arc's octants) is drawn once, so drawing the figure again removes it.
-void PlotOutline(std::vector<Pt>& points) {
-    const Rect clip = DrawClip();
-    const bool xorMode = state.writeMode == 1;
-    if (xorMode) {
-        std::sort(points.begin(), points.end());
-        points.erase(std::unique(points.begin(), points.end()), points.end());
-    }
-    for (const Pt& p : points)
-        if (clip.Contains(p.x, p.y)) Pixel(p.x, p.y, state.colour, xorMode ? Op::Xor : Op::Copy);
-    pc::detail::VgaMarkChanged();
-}
-
-void PolyPoints(int count, const Point* points, bool close, std::vector<Pt>& out) {
+void WalkPoly(int count, const Point* points, bool close, Plotter& plot) {
     if (count <= 0 || !points) return;
-    const Rect clip = DrawClip();
     // Absolute coordinates in 64 bits: any 32-bit point plus the viewport.
     auto x = [&](int i) { return int64_t(points[i].x) + state.viewX1; };
     auto y = [&](int i) { return int64_t(points[i].y) + state.viewY1; };
     if (count == 1) {
-        LinePoints(x(0), y(0), x(0), y(0), clip, out);
+        WalkLine(x(0), y(0), x(0), y(0), plot);
         return;
     }
-    for (int i = 0; i + 1 < count; ++i) LinePoints(x(i), y(i), x(i + 1), y(i + 1), clip, out);
-    if (close) LinePoints(x(count - 1), y(count - 1), x(0), y(0), clip, out);
+    for (int i = 0; i + 1 < count; ++i) WalkLine(x(i), y(i), x(i + 1), y(i + 1), plot);
+    if (close) WalkLine(x(count - 1), y(count - 1), x(0), y(0), plot);
 }
 
 // Image buffers: width and height as two little-endian 16-bit words, then
@@ -331,10 +377,9 @@ void PutPixel(int16_t x, int16_t y, uint8_t colour) {
 uint8_t GetPixel(int16_t x, int16_t y) { return ReadPixel(x + state.viewX1, y + state.viewY1); }
 
 void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    std::vector<Pt> points;
-    LinePoints(int64_t(x1) + state.viewX1, int64_t(y1) + state.viewY1, int64_t(x2) + state.viewX1,
-               int64_t(y2) + state.viewY1, DrawClip(), points);
-    PlotOutline(points);
+    Plotter plot;
+    WalkLine(int64_t(x1) + state.viewX1, int64_t(y1) + state.viewY1, int64_t(x2) + state.viewX1,
+             int64_t(y2) + state.viewY1, plot);
 }
 
 void Arc(int16_t x, int16_t y, int16_t start, int16_t end, uint16_t radius) {
@@ -382,8 +427,10 @@ void Arc(int16_t x, int16_t y, int16_t start, int16_t end, uint16_t radius) {
         if (inside) points.push_back(p);
     }
     // Octant borders give some pixels twice; copy mode does not mind and
-    // XOR mode removes the duplicates.
-    PlotOutline(points);
+    // XOR mode draws them once.
+    Plotter plot;
+    for (const Pt& p : points)
+        if (plot.Clip().Contains(p.x, p.y)) plot(p.x, p.y);
 }
 
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -392,9 +439,8 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }
 
 void DrawPoly(int count, const Point* points) {
-    std::vector<Pt> outline;
-    PolyPoints(count, points, false, outline);
-    PlotOutline(outline);
+    Plotter plot;
+    WalkPoly(count, points, false, plot);
 }
 
 void FillPoly(int count, const Point* points) {
@@ -449,9 +495,8 @@ void FillPoly(int count, const Point* points) {
             if (xl <= xr) Span(int(xl), int(xr), int(y), fill, clip);
         }
     }
-    std::vector<Pt> outline;
-    PolyPoints(count, points, true, outline);
-    PlotOutline(outline);
+    Plotter plot;
+    WalkPoly(count, points, true, plot);
 }
 
 void SetTextStyle(uint8_t font, uint8_t direction, uint8_t size) {

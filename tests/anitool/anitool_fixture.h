@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "anitool/anitool.h"
-#include "gif_read.h"
+#include "support/gif_read.h"
 #include "document/anim_format.h"
 #include "document/anim_model.h"
 #include "platform/vga.h"

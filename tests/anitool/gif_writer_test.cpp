@@ -13,7 +13,7 @@
 
 #include "anitool/gif_writer.h"
 #include "anitool/output_file.h"
-#include "gif_read.h"
+#include "support/gif_read.h"
 #include "support/paths.h"
 
 namespace {
