@@ -177,8 +177,8 @@ public:
           xor_(state.writeMode == 1),
           words_(reinterpret_cast<uint32_t*>(pc::detail::VgaMemory())) {}
     ~Plotter() {
-        for (const size_t at : touched_) seen_[at] = 0;
-        touched_.clear();
+        for (uint32_t i = 0; i < touchedCount_; ++i) seen_[touched_[i]] = 0;
+        touchedCount_ = 0;
         pc::detail::VgaMarkChanged();
     }
     Plotter(const Plotter&) = delete;
@@ -188,29 +188,119 @@ public:
 
     // A pixel within the clip.
     void operator()(int x, int y) {
-        const size_t at = static_cast<size_t>(y) * kRowBytes + static_cast<size_t>(x >> 3);
+        const uint32_t at = static_cast<uint32_t>(y) * kRowBytes + static_cast<uint32_t>(x >> 3);
         const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-        const uint32_t mask = bit * 0x01010101u;
-        if (!xor_) {
-            words_[at] = (words_[at] & ~mask) | (fill_ & mask);
-            return;
+        if (xor_) {
+            Flip(words_, fill_, seen_, touched_, touchedCount_, at, bit);
+        } else {
+            Store(words_, fill_, at, bit);
         }
-        if (seen_[at] & bit) return;
-        if (seen_[at] == 0) touched_.push_back(at);
-        seen_[at] = static_cast<uint8_t>(seen_[at] | bit);
-        words_[at] ^= fill_ & mask;
     }
+
+    // The two kinds of store, for walks that keep what they need in
+    // registers: a pixel (bit of the byte at `at` of each plane) stored in
+    // the fill's colour; or flipped by it, unless the figure has flipped
+    // it already (a byte that gets its first pixel is noted, so that
+    // `seen` is cleared again after the figure).
+    static void Store(uint32_t* words, uint32_t fill, uint32_t at, uint8_t bit) {
+        const uint32_t mask = bit * 0x01010101u;
+        words[at] = (words[at] & ~mask) | (fill & mask);
+    }
+    static void Flip(uint32_t* words, uint32_t fill, uint8_t* seen, uint32_t* touched, uint32_t& count, uint32_t at,
+                     uint8_t bit) {
+        // Without a branch: a pixel flipped already flips nothing.
+        const uint8_t was = seen[at];
+        touched[count] = at;
+        count += was == 0;
+        seen[at] = static_cast<uint8_t>(was | bit);
+        words[at] ^= fill & ((bit & ~was) * 0x01010101u);
+    }
+
+    bool Copies() const { return !xor_; }
+    uint32_t* Words() const { return words_; }
+    uint32_t Fill() const { return fill_; }
+    static uint8_t* Seen() { return seen_; }
+    static uint32_t* Touched() { return touched_; }
+    static uint32_t& TouchedCount() { return touchedCount_; }
 
 private:
     Rect clip_;
     uint32_t fill_;
     bool xor_;
     uint32_t* words_;
-    // The pixels an XOR figure has drawn, a bit each laid out like a
+    // The pixels an XOR figure has flipped, a bit each laid out like a
     // plane, and the bytes of it in use, cleared again after the figure.
     static inline uint8_t seen_[kRowBytes * kHeight] = {};
-    static inline std::vector<size_t> touched_;
+    static inline uint32_t touched_[kRowBytes * kHeight] = {};
+    static inline uint32_t touchedCount_ = 0;
 };
+
+// `count` steps of a walk whose minor coordinate stays inside the clip:
+// the major coordinate moves by `step` each step, the minor one by
+// `minorStep` whenever the remainder wraps; `bit` is the pattern's bit of
+// the first step (a solid walk tests none).
+template <bool XMajor, bool Solid, typename Plot>
+void StepInside(int64_t count, int along, int step, int minor, int minorStep, int64_t rest, int64_t twoMinor,
+                int64_t twoMajor, uint16_t pattern, uint16_t bit, Plot plot) {
+    for (int64_t k = 0; k < count; ++k, along += step) {
+        if (Solid || (pattern & bit)) {
+            if (XMajor) {
+                plot(along, minor);
+            } else {
+                plot(minor, along);
+            }
+        }
+        if (!Solid) bit = static_cast<uint16_t>(bit == 1 ? 0x8000 : bit >> 1);
+        rest += twoMinor;
+        if (rest >= twoMajor) {
+            rest -= twoMajor;
+            minor += minorStep;
+        }
+    }
+}
+
+template <typename Plot>
+void StepWith(bool xMajor, bool solid, int64_t count, int along, int step, int minor, int minorStep, int64_t rest,
+              int64_t twoMinor, int64_t twoMajor, uint16_t pattern, uint16_t bit, Plot plot) {
+    if (xMajor && solid) {
+        StepInside<true, true>(count, along, step, minor, minorStep, rest, twoMinor, twoMajor, pattern, bit, plot);
+    } else if (xMajor) {
+        StepInside<true, false>(count, along, step, minor, minorStep, rest, twoMinor, twoMajor, pattern, bit, plot);
+    } else if (solid) {
+        StepInside<false, true>(count, along, step, minor, minorStep, rest, twoMinor, twoMajor, pattern, bit, plot);
+    } else {
+        StepInside<false, false>(count, along, step, minor, minorStep, rest, twoMinor, twoMajor, pattern, bit, plot);
+    }
+}
+
+// A walk that stays inside the clip, no pixel tested but for the pattern;
+// the store is made in the walk itself, its target, colour and (in XOR
+// mode) the bits drawn held apart from the plotter, which the stores
+// could otherwise be taken to change.
+void StepKnownInside(Plotter& plot, bool xMajor, int64_t count, int along, int step, int minor, int minorStep,
+                     int64_t rest, int64_t twoMinor, int64_t twoMajor, uint16_t pattern, uint16_t bit) {
+    uint32_t* const words = plot.Words();
+    const uint32_t fill = plot.Fill();
+    const bool solid = pattern == 0xFFFF;
+    if (plot.Copies()) {
+        auto store = [words, fill](int x, int y) {
+            Plotter::Store(words, fill, static_cast<uint32_t>(y) * kRowBytes + static_cast<uint32_t>(x >> 3),
+                           static_cast<uint8_t>(0x80 >> (x & 7)));
+        };
+        StepWith(xMajor, solid, count, along, step, minor, minorStep, rest, twoMinor, twoMajor, pattern, bit, store);
+        return;
+    }
+    uint8_t* const seen = Plotter::Seen();
+    uint32_t* const touched = Plotter::Touched();
+    uint32_t touchedCount = Plotter::TouchedCount();
+    auto flip = [words, fill, seen, touched, &touchedCount](int x, int y) {
+        Plotter::Flip(words, fill, seen, touched, touchedCount,
+                      static_cast<uint32_t>(y) * kRowBytes + static_cast<uint32_t>(x >> 3),
+                      static_cast<uint8_t>(0x80 >> (x & 7)));
+    };
+    StepWith(xMajor, solid, count, along, step, minor, minorStep, rest, twoMinor, twoMajor, pattern, bit, flip);
+    Plotter::TouchedCount() = touchedCount;
+}
 
 // Bresenham from (x1, y1) to (x2, y2), both ends included, honouring the
 // line pattern (counted from the first end), plotting the pixels within
@@ -222,11 +312,20 @@ private:
 // very pixels and pattern of the whole walk.
 void WalkLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Plotter& plot) {
     const Rect& clip = plot.Clip();
+    const uint16_t pattern = state.linePattern;
     const int64_t a = x2 > x1 ? x2 - x1 : x1 - x2;
     const int64_t b = y2 > y1 ? y2 - y1 : y1 - y2;
     const int64_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     const bool xMajor = a >= b;
     const int64_t major = xMajor ? a : b, minor = xMajor ? b : a;
+    const int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
+    // Most lines of a drawing have both ends inside the clip: walked
+    // whole, from the first end.
+    if (clip.Contains(x1, y1) && clip.Contains(x2, y2)) {
+        StepKnownInside(plot, xMajor, major + 1, int(xMajor ? x1 : y1), int(xMajor ? sx : sy), int(xMajor ? y1 : x1),
+                        int(xMajor ? sy : sx), major, twoMinor, twoMajor, pattern, 0x8000);
+        return;
+    }
     // The steps whose major coordinate lies within the clip.
     const int64_t start = xMajor ? x1 : y1, step = xMajor ? sx : sy;
     const int64_t low = xMajor ? clip.x1 : clip.y1, high = xMajor ? clip.x2 : clip.y2;
@@ -234,28 +333,36 @@ void WalkLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Plotter& plot) {
     int64_t last = step > 0 ? high - start : start - low;
     first = std::max<int64_t>(first, 0);
     last = std::min(last, major);
+    // And of those the ones whose minor coordinate lies within it too. The
+    // minor coordinate is the start's moved `across` steps, and across
+    // never falls from 0 at the first end to minor at the last: the first
+    // step at which across reaches A is ceil((2A - 1) major / (2 minor)),
+    // the last at which it is still B is ceil((2B + 1) major / (2 minor)) - 1.
+    const int64_t minorStart = xMajor ? y1 : x1, minorStep = xMajor ? sy : sx;
+    const int64_t minorLow = xMajor ? clip.y1 : clip.x1, minorHigh = xMajor ? clip.y2 : clip.x2;
+    const int64_t acrossLow = std::max<int64_t>(minorStep > 0 ? minorLow - minorStart : minorStart - minorHigh, 0);
+    const int64_t acrossHigh = std::min(minorStep > 0 ? minorHigh - minorStart : minorStart - minorLow, minor);
+    if (acrossLow > acrossHigh) return;
+    if (minor > 0) {
+        auto ceilDiv = [](__int128 n, __int128 d) { return (n + d - 1) / d; };
+        const __int128 reach = acrossLow == 0 ? 0 : ceilDiv(__int128(2 * acrossLow - 1) * major, twoMinor);
+        const __int128 leave = ceilDiv(__int128(2 * acrossHigh + 1) * major, twoMinor) - 1;
+        first = std::max<int64_t>(first, int64_t(std::min<__int128>(reach, major + 1)));
+        last = std::min<int64_t>(last, int64_t(std::min<__int128>(leave, major)));
+    }
     if (first > last) return;
     // across = floor(n / (2 major)) with n = 2 i minor + major: its whole
     // part and remainder at the first step, then n grows by 2 minor a step
     // (never more than 2 major, so the remainder wraps at most once).
-    const int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
-    int64_t across = 0, rest = 0;
-    if (major != 0) {
+    int64_t across = 0, rest = major;
+    if (first != 0) {
         const __int128 n = __int128(2) * first * minor + major;
         across = int64_t(n / twoMajor);
         rest = int64_t(n % twoMajor);
     }
-    const uint16_t pattern = state.linePattern;
-    for (int64_t i = first; i <= last; ++i) {
-        const int64_t x = xMajor ? x1 + sx * i : x1 + sx * across;
-        const int64_t y = xMajor ? y1 + sy * across : y1 + sy * i;
-        if (clip.Contains(x, y) && (pattern & (0x8000u >> (i & 15)))) plot(int(x), int(y));
-        rest += twoMinor;
-        if (rest >= twoMajor) {
-            rest -= twoMajor;
-            ++across;
-        }
-    }
+    StepKnownInside(plot, xMajor, last - first + 1, int(start + step * first), int(step),
+                    int(minorStart + minorStep * across), int(minorStep), rest, twoMinor, twoMajor, pattern,
+                    uint16_t(0x8000u >> (first & 15)));
 }
 
 void WalkPoly(int count, const Point* points, bool close, Plotter& plot) {

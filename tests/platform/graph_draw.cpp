@@ -226,8 +226,9 @@ const raster_ref::Clip kArea = {0, kTop, 639, 349};
 
 TEST_F(Graph, FarOffLinesKeepThePixelsOfTheWholeLine) {
     // Ends as far as 16-bit shape coordinates mapped at two pixels a unit
-    // reach (320 + 2 x 32767 = 65854), in every direction, solid and
-    // dotted: the pixels within the clip are those of the whole walk.
+    // reach (320 + 2 x 32767 = 65854), in every direction, solid, dotted
+    // and in a pattern of 16 pixels: the pixels within the clip are those
+    // of the whole walk, the pattern counted from its first end.
     std::mt19937 rng(11);
     auto far = [&]() {
         const int kind = int(rng() % 3);
@@ -246,13 +247,14 @@ TEST_F(Graph, FarOffLinesKeepThePixelsOfTheWholeLine) {
         } else {
             x1 = far(), y1 = far(), x2 = far(), y2 = far();
         }
-        const bool dotted = round % 2 == 1;
-        SCOPED_TRACE(::testing::Message() << x1 << "," << y1 << " - " << x2 << "," << y2 << (dotted ? " dotted" : ""));
+        const uint8_t style = uint8_t(round % 3);  // solid, dotted, long and short dashes
+        const uint16_t pattern = style == 0 ? 0xFFFF : style == 1 ? 0xAAAA : 0xFF18;
+        SCOPED_TRACE(::testing::Message() << x1 << "," << y1 << " - " << x2 << "," << y2 << " style " << int(style));
         gfx::ClearDevice();
-        gfx::SetLineStyle(dotted ? 1 : 0, 0, 1);
+        gfx::SetLineStyle(style, 0, 1);
         gfx::Line(x1, y1, x2, y2);
         raster_ref::Pixels expected;
-        raster_ref::Line(x1, int64_t(y1) + kTop, x2, int64_t(y2) + kTop, kArea, expected, dotted ? 0xAAAA : 0xFFFF);
+        raster_ref::Line(x1, int64_t(y1) + kTop, x2, int64_t(y2) + kTop, kArea, expected, pattern);
         ASSERT_EQ(PixelsNot(0), expected);
     }
 }
