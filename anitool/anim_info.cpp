@@ -80,7 +80,7 @@ json Frames() {
             visible += instance.Visible != 0;
             faces.push_back({{"entry", i + 1},
                              {"name", NameUtf8(FaceTable[i].Name)},
-                             {"z", instance.Z},
+                             {"z", int(instance.Z)},  // a copy: the record is packed
                              {"visible", instance.Visible != 0}});
         }
         frames.push_back({{"frame", n}, {"steps", node->Steps}, {"visibleFaces", visible}, {"faces", faces}});
