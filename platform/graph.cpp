@@ -202,8 +202,8 @@ public:
     // the fill's colour; or flipped by it, unless the figure has flipped
     // it already (a byte that gets its first pixel is noted, so that
     // `seen` is cleared again after the figure).
-    static void Store(uint32_t* words, uint32_t fill, uint32_t at, uint8_t bit) {
-        const uint32_t mask = bit * 0x01010101u;
+    static void Store(uint32_t* words, uint32_t fill, uint32_t at, uint8_t bits) {
+        const uint32_t mask = bits * 0x01010101u;
         words[at] = (words[at] & ~mask) | (fill & mask);
     }
     static void Flip(uint32_t* words, uint32_t fill, uint8_t* seen, uint32_t* touched, uint32_t& count, uint32_t at,
@@ -235,71 +235,154 @@ private:
     static inline uint32_t touchedCount_ = 0;
 };
 
-// `count` steps of a walk whose minor coordinate stays inside the clip:
-// the major coordinate moves by `step` each step, the minor one by
-// `minorStep` whenever the remainder wraps; `bit` is the pattern's bit of
-// the first step (a solid walk tests none).
-template <bool XMajor, bool Solid, typename Plot>
-void StepInside(int64_t count, int along, int step, int minor, int minorStep, int64_t rest, int64_t twoMinor,
-                int64_t twoMajor, uint16_t pattern, uint16_t bit, Plot plot) {
-    for (int64_t k = 0; k < count; ++k, along += step) {
-        if (Solid || (pattern & bit)) {
-            if (XMajor) {
-                plot(along, minor);
-            } else {
-                plot(minor, along);
-            }
-        }
-        if (!Solid) bit = static_cast<uint16_t>(bit == 1 ? 0x8000 : bit >> 1);
-        rest += twoMinor;
-        if (rest >= twoMajor) {
-            rest -= twoMajor;
-            minor += minorStep;
-        }
-    }
-}
+// What a walk does with each pixel: store it in copy mode, or flip it in
+// XOR mode (unless the figure has flipped it already). The walk keeps
+// these in registers, apart from the plotter, which the stores could
+// otherwise be taken to change.
+struct StorePixel {
+    uint32_t* words;
+    uint32_t fill;
 
-template <typename Plot>
-void StepWith(bool xMajor, bool solid, int64_t count, int along, int step, int minor, int minorStep, int64_t rest,
-              int64_t twoMinor, int64_t twoMajor, uint16_t pattern, uint16_t bit, Plot plot) {
-    if (xMajor && solid) {
-        StepInside<true, true>(count, along, step, minor, minorStep, rest, twoMinor, twoMajor, pattern, bit, plot);
-    } else if (xMajor) {
-        StepInside<true, false>(count, along, step, minor, minorStep, rest, twoMinor, twoMajor, pattern, bit, plot);
-    } else if (solid) {
-        StepInside<false, true>(count, along, step, minor, minorStep, rest, twoMinor, twoMajor, pattern, bit, plot);
-    } else {
-        StepInside<false, false>(count, along, step, minor, minorStep, rest, twoMinor, twoMajor, pattern, bit, plot);
+    void operator()(int x, int y) {
+        Plotter::Store(words, fill, static_cast<uint32_t>(y) * kRowBytes + static_cast<uint32_t>(x >> 3),
+                       static_cast<uint8_t>(0x80 >> (x & 7)));
     }
-}
+};
 
-// A walk that stays inside the clip, no pixel tested but for the pattern;
-// the store is made in the walk itself, its target, colour and (in XOR
-// mode) the bits drawn held apart from the plotter, which the stores
-// could otherwise be taken to change.
-void StepKnownInside(Plotter& plot, bool xMajor, int64_t count, int along, int step, int minor, int minorStep,
-                     int64_t rest, int64_t twoMinor, int64_t twoMajor, uint16_t pattern, uint16_t bit) {
-    uint32_t* const words = plot.Words();
-    const uint32_t fill = plot.Fill();
-    const bool solid = pattern == 0xFFFF;
-    if (plot.Copies()) {
-        auto store = [words, fill](int x, int y) {
-            Plotter::Store(words, fill, static_cast<uint32_t>(y) * kRowBytes + static_cast<uint32_t>(x >> 3),
-                           static_cast<uint8_t>(0x80 >> (x & 7)));
-        };
-        StepWith(xMajor, solid, count, along, step, minor, minorStep, rest, twoMinor, twoMajor, pattern, bit, store);
-        return;
-    }
-    uint8_t* const seen = Plotter::Seen();
-    uint32_t* const touched = Plotter::Touched();
-    uint32_t touchedCount = Plotter::TouchedCount();
-    auto flip = [words, fill, seen, touched, &touchedCount](int x, int y) {
+struct FlipPixel {
+    uint32_t* words;
+    uint32_t fill;
+    uint8_t* seen;
+    uint32_t* touched;
+    uint32_t touchedCount;
+
+    void operator()(int x, int y) {
         Plotter::Flip(words, fill, seen, touched, touchedCount,
                       static_cast<uint32_t>(y) * kRowBytes + static_cast<uint32_t>(x >> 3),
                       static_cast<uint8_t>(0x80 >> (x & 7)));
-    };
-    StepWith(xMajor, solid, count, along, step, minor, minorStep, rest, twoMinor, twoMajor, pattern, bit, flip);
-    Plotter::TouchedCount() = touchedCount;
+    }
+};
+
+// A walk whose minor coordinate stays inside the clip: `count` steps, the
+// major coordinate moving by `step` each, the minor one by `minorStep`
+// whenever the remainder wraps. The pattern is turned so that its top bit
+// is the first step's (a solid walk tests none).
+struct InsideWalk {
+    int64_t count;
+    int along, step, minor, minorStep;
+    int64_t rest, twoMinor, twoMajor;
+    uint16_t pattern;
+};
+
+template <bool XMajor, bool Solid, typename Put>
+Put StepInside(InsideWalk w, Put put) {
+    uint16_t pattern = w.pattern;
+    for (int64_t k = 0; k < w.count; ++k, w.along += w.step) {
+        if (Solid || (pattern & 0x8000)) {
+            if (XMajor) {
+                put(w.along, w.minor);
+            } else {
+                put(w.minor, w.along);
+            }
+        }
+        if (!Solid) pattern = static_cast<uint16_t>(pattern << 1 | pattern >> 15);
+        // Without a branch: where a line wraps follows no pattern a
+        // processor would guess.
+        w.rest += w.twoMinor;
+        const bool wraps = w.rest >= w.twoMajor;
+        w.rest -= wraps ? w.twoMajor : 0;
+        w.minor += wraps ? w.minorStep : 0;
+    }
+    return put;
+}
+
+// A dotted walk (a pattern of every second pixel, its top bit set): only
+// the steps it draws, two at a time, the remainder wrapping at most twice.
+template <bool XMajor, typename Put>
+Put StepDotted(InsideWalk w, Put put) {
+    const int64_t twoStepsMinor = 2 * w.twoMinor;
+    const int twoSteps = 2 * w.step;
+    for (int64_t k = 0; k < w.count; k += 2, w.along += twoSteps) {
+        if (XMajor) {
+            put(w.along, w.minor);
+        } else {
+            put(w.minor, w.along);
+        }
+        w.rest += twoStepsMinor;
+        for (int wrap = 0; wrap < 2; ++wrap) {
+            const bool wraps = w.rest >= w.twoMajor;
+            w.rest -= wraps ? w.twoMajor : 0;
+            w.minor += wraps ? w.minorStep : 0;
+        }
+    }
+    return put;
+}
+
+template <typename Put>
+Put StepWith(bool xMajor, InsideWalk w, Put put) {
+    if (w.pattern == 0xAAAA || w.pattern == 0x5555) {
+        if (w.pattern == 0x5555) {
+            // The first step draws nothing: the walk starts at the second.
+            if (w.count == 1) return put;
+            w.count -= 1;
+            w.along += w.step;
+            w.rest += w.twoMinor;
+            if (w.rest >= w.twoMajor) {
+                w.rest -= w.twoMajor;
+                w.minor += w.minorStep;
+            }
+        }
+        return xMajor ? StepDotted<true>(w, put) : StepDotted<false>(w, put);
+    }
+    const bool solid = w.pattern == 0xFFFF;
+    if (xMajor) return solid ? StepInside<true, true>(w, put) : StepInside<true, false>(w, put);
+    return solid ? StepInside<false, true>(w, put) : StepInside<false, false>(w, put);
+}
+
+// A solid walk along rows (x major) in copy mode: the pixels that fall in
+// one byte of a row are stored together, one read, change and write for
+// them all instead of one each, each waiting on the one before.
+void StoreAlongRows(uint32_t* words, uint32_t fill, InsideWalk w) {
+    int x = w.along, y = w.minor;
+    uint32_t at = static_cast<uint32_t>(y) * kRowBytes + static_cast<uint32_t>(x >> 3);
+    uint32_t bits = 0;
+    for (int64_t k = 0; k < w.count; ++k) {
+        bits |= 0x80u >> (x & 7);
+        x += w.step;
+        w.rest += w.twoMinor;
+        const bool wraps = w.rest >= w.twoMajor;
+        w.rest -= wraps ? w.twoMajor : 0;
+        y += wraps ? w.minorStep : 0;
+        // Where the next pixel would go (past the last one, never stored).
+        const uint32_t next = static_cast<uint32_t>(y) * kRowBytes + static_cast<uint32_t>(x >> 3);
+        if (next != at) {
+            Plotter::Store(words, fill, at, static_cast<uint8_t>(bits));
+            bits = 0;
+            at = next;
+        }
+    }
+    if (bits != 0) Plotter::Store(words, fill, at, static_cast<uint8_t>(bits));
+}
+
+// A walk that stays inside the clip: no pixel tested but for the pattern.
+void StepKnownInside(Plotter& plot, bool xMajor, const InsideWalk& w) {
+    if (plot.Copies()) {
+        if (xMajor && w.pattern == 0xFFFF) {
+            StoreAlongRows(plot.Words(), plot.Fill(), w);
+        } else {
+            StepWith(xMajor, w, StorePixel{plot.Words(), plot.Fill()});
+        }
+        return;
+    }
+    const FlipPixel done =
+        StepWith(xMajor, w, FlipPixel{plot.Words(), plot.Fill(), Plotter::Seen(), Plotter::Touched(), Plotter::TouchedCount()});
+    Plotter::TouchedCount() = done.touchedCount;
+}
+
+// The pattern turned so that its top bit is that of step i.
+uint16_t PatternFrom(uint16_t pattern, int64_t i) {
+    const int turn = int(i & 15);
+    return static_cast<uint16_t>(turn == 0 ? pattern : (pattern << turn | pattern >> (16 - turn)));
 }
 
 // Bresenham from (x1, y1) to (x2, y2), both ends included, honouring the
@@ -320,10 +403,15 @@ void WalkLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Plotter& plot) {
     const int64_t major = xMajor ? a : b, minor = xMajor ? b : a;
     const int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
     // Most lines of a drawing have both ends inside the clip: walked
-    // whole, from the first end.
-    if (clip.Contains(x1, y1) && clip.Contains(x2, y2)) {
-        StepKnownInside(plot, xMajor, major + 1, int(xMajor ? x1 : y1), int(xMajor ? sx : sy), int(xMajor ? y1 : x1),
-                        int(xMajor ? sy : sx), major, twoMinor, twoMajor, pattern, 0x8000);
+    // whole, from the first end. (Each end tested with one unsigned
+    // comparison a coordinate, no branch between them.)
+    const uint64_t width = uint64_t(int64_t(clip.x2) - clip.x1), height = uint64_t(int64_t(clip.y2) - clip.y1);
+    const bool inside = (uint64_t(x1 - clip.x1) <= width) & (uint64_t(y1 - clip.y1) <= height) &
+                        (uint64_t(x2 - clip.x1) <= width) & (uint64_t(y2 - clip.y1) <= height);
+    if (inside && clip.x1 <= clip.x2 && clip.y1 <= clip.y2) {
+        StepKnownInside(plot, xMajor,
+                        InsideWalk{major + 1, int(xMajor ? x1 : y1), int(xMajor ? sx : sy), int(xMajor ? y1 : x1),
+                                   int(xMajor ? sy : sx), major, twoMinor, twoMajor, pattern});
         return;
     }
     // The steps whose major coordinate lies within the clip.
@@ -360,9 +448,10 @@ void WalkLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Plotter& plot) {
         across = int64_t(n / twoMajor);
         rest = int64_t(n % twoMajor);
     }
-    StepKnownInside(plot, xMajor, last - first + 1, int(start + step * first), int(step),
-                    int(minorStart + minorStep * across), int(minorStep), rest, twoMinor, twoMajor, pattern,
-                    uint16_t(0x8000u >> (first & 15)));
+    StepKnownInside(plot, xMajor,
+                    InsideWalk{last - first + 1, int(start + step * first), int(step),
+                               int(minorStart + minorStep * across), int(minorStep), rest, twoMinor, twoMajor,
+                               PatternFrom(pattern, first)});
 }
 
 void WalkPoly(int count, const Point* points, bool close, Plotter& plot) {
@@ -548,6 +637,17 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void DrawPoly(int count, const Point* points) {
     Plotter plot;
     WalkPoly(count, points, false, plot);
+}
+
+void DrawLines(int count, const Point* ends) {
+    if (count <= 0 || !ends) return;
+    Plotter plot;
+    for (int i = 0; i < count; ++i) {
+        const Point& a = ends[2 * i];
+        const Point& b = ends[2 * i + 1];
+        WalkLine(int64_t(a.x) + state.viewX1, int64_t(a.y) + state.viewY1, int64_t(b.x) + state.viewX1,
+                 int64_t(b.y) + state.viewY1, plot);
+    }
 }
 
 void FillPoly(int count, const Point* points) {
