@@ -66,14 +66,24 @@ private:
     std::vector<int> reached_;
 };
 
+// Every frame's steps and, for each face in table order, its depth and
+// whether the frame shows it.
 json Frames() {
     json frames = json::array();
     int n = 1;
     for (FrameNode* node = FirstFrame; node != nullptr; node = node->Next, ++n) {
         int visible = 0;
-        for (int i = 0; i < Header.FaceCount; ++i)
-            if (FaceTable[i].IsObject == 0 && node->Instances[i].Visible != 0) ++visible;
-        frames.push_back({{"frame", n}, {"steps", node->Steps}, {"visibleFaces", visible}});
+        json faces = json::array();
+        for (int i = 0; i < Header.FaceCount; ++i) {
+            if (FaceTable[i].IsObject != 0) continue;
+            const InstanceEntry& instance = node->Instances[i];
+            visible += instance.Visible != 0;
+            faces.push_back({{"entry", i + 1},
+                             {"name", NameUtf8(FaceTable[i].Name)},
+                             {"z", int(instance.Z)},  // a copy: the record is packed
+                             {"visible", instance.Visible != 0}});
+        }
+        frames.push_back({{"frame", n}, {"steps", node->Steps}, {"visibleFaces", visible}, {"faces", faces}});
     }
     return frames;
 }
@@ -165,7 +175,11 @@ void PrintDescription(const json& info, std::ostream& out) {
         PrintNodes(info["detached"], 1, out);
     }
     out << "Frames (steps, visible faces):\n";
-    for (const json& frame : info["frames"])
+    for (const json& frame : info["frames"]) {
         out << "  " << frame["frame"].get<int>() << ": " << frame["steps"].get<int>() << " steps, "
             << frame["visibleFaces"].get<int>() << " of " << counts["faces"].get<int>() << " faces visible\n";
+        for (const json& face : frame["faces"])
+            out << "    " << face["entry"].get<int>() << " " << face["name"].get<std::string>() << ": Z "
+                << face["z"].get<int>() << (face["visible"].get<bool>() ? ", visible\n" : ", hidden\n");
+    }
 }

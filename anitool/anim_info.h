@@ -1,7 +1,7 @@
 // What anitool info tells about the loaded animation: header, counts, the
-// time of one loop, the object tree and every frame's steps and visible
-// faces. The JSON value is the one source; the text form is printed from
-// it, so the two never disagree.
+// time of one loop, the object tree and every frame's steps, visible faces
+// and each face's depth and visibility. The JSON value is the one source;
+// the text form is printed from it, so the two never disagree.
 #pragma once
 #include <ostream>
 #include <string>

@@ -184,7 +184,8 @@ int RunGif(const std::string& file, const std::string& out, ExportRange range, c
             // before the first step.
             if (!opened) {
                 opened = true;
-                writeFailed = !gif.Open(output, picture.Size(), palette, loops);
+                writeFailed = !gif.Open(output, picture.Size(), palette,
+                                         RangeColours(int16_t(range.first), int16_t(range.last)), loops);
             }
             if (!writeFailed) writeFailed = !gif.Add(Crop(page, picture.crop), StepStartHundredths(rate, step + 1));
             progress.Update(step + 1);

@@ -9,11 +9,8 @@ namespace {
 
 PagePicture ReadDrawPage() {
     PagePicture page(size_t(kPageWidth) * kPageHeight);
-    size_t i = 0;
-    for (int y = 0; y < kPageHeight; ++y) {
-        const uint32_t row = uint32_t(DrawPage) + uint32_t(RowOffset[y]);
-        for (int x = 0; x < kPageWidth; ++x) page[i++] = pc::PlaneByte(x & 3, row + uint32_t(x >> 2));
-    }
+    for (int y = 0; y < kPageHeight; ++y)
+        pc::ReadPixelRow(uint32_t(DrawPage) + uint32_t(RowOffset[y]), 0, kPageWidth, &page[size_t(y) * kPageWidth]);
     return page;
 }
 
@@ -64,4 +61,17 @@ PagePicture RenderFrame(int16_t n, ShownPalette& palette) {
     PagePicture page = ReadDrawPage();
     ClosePlaybackRange(range);
     return page;
+}
+
+std::bitset<256> RangeColours(int16_t first, int16_t last) {
+    std::bitset<256> colours;
+    colours.set(0);
+    int n = 1;
+    for (const FrameNode* node = FirstFrame; node != nullptr && n <= last; node = node->Next, ++n) {
+        if (n < first) continue;
+        for (int f = 0; f < Header.FaceCount; ++f)
+            if (FaceTable[f].IsObject == 0 && FaceTable[f].NumCoords > 0 && node->Instances[f].Visible != 0)
+                colours.set(FaceTable[f].Color);
+    }
+    return colours;
 }

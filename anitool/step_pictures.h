@@ -3,6 +3,7 @@
 // emulated VGA in the 320 x 200, 256-colour replay mode. Each picture is
 // the draw page as it stands when playback would flip it into view.
 #pragma once
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -36,3 +37,8 @@ bool RenderRange(int16_t first, int16_t last, ShownPalette& palette, const StepS
 // Frame n itself, its points as they stand (no morphing), in its own depth
 // order; a frame with nothing to draw is a black page.
 PagePicture RenderFrame(int16_t n, ShownPalette& palette);
+
+// The page colours playback of frames first to last can show: 0, the
+// cleared page, and the colour of every face with points that one of the
+// frames shows.
+std::bitset<256> RangeColours(int16_t first, int16_t last);

@@ -28,13 +28,12 @@ void DrawOutline(const FaceEntry& face, std::vector<gfx::Point>& outline) {
     gfx::DrawPoly(static_cast<int>(outline.size()), outline.data());
 }
 
-void DrawCross(const Coord& c) {
+// The cross of a point: its two lines' ends added to `ends`.
+void AddCross(const Coord& c, std::vector<gfx::Point>& ends) {
     const int32_t vx = CoordToViewX(c.X);
     const int32_t vy = CoordToViewY(c.Y);
-    const gfx::Point down[2] = {ViewPoint(vx - 2, vy - 1), ViewPoint(vx + 2, vy + 1)};
-    const gfx::Point up[2] = {ViewPoint(vx + 2, vy - 1), ViewPoint(vx - 2, vy + 1)};
-    gfx::DrawPoly(2, down);
-    gfx::DrawPoly(2, up);
+    ends.insert(ends.end(), {ViewPoint(vx - 2, vy - 1), ViewPoint(vx + 2, vy + 1), ViewPoint(vx + 2, vy - 1),
+                             ViewPoint(vx - 2, vy + 1)});
 }
 
 }  // namespace
@@ -84,9 +83,13 @@ void DrawEditView() {
             if (classes[f] == pass.what) DrawOutline(FaceTable[f - 1], outline);
     }
 
+    // The crosses in one call: hundreds of them cost little more than
+    // their pixels.
     gfx::SetColour(SelectedCrossColour);
+    std::vector<gfx::Point> crosses;
     for (int p = 0; p < Header.CoordCount; ++p)
-        if (Selected[p] != 0) DrawCross(CurrentCoords[p]);
+        if (Selected[p] != 0) AddCross(CurrentCoords[p], crosses);
+    gfx::DrawLines(static_cast<int>(crosses.size() / 2), crosses.data());
 
     ShowMouse();
     SetFullViewport();

@@ -162,23 +162,258 @@ uint8_t FillColour() { return state.fillPattern == 0 ? state.background : state.
 
 struct Pt {
     int x, y;
-    bool operator<(const Pt& o) const { return y != o.y ? y < o.y : x < o.x; }
-    bool operator==(const Pt& o) const { return x == o.x && y == o.y; }
 };
 
+// Where the pixels of a figure go, in the current colour and write mode:
+// in copy mode straight into the planes; in XOR mode each pixel once,
+// however many parts of the figure pass through it (a polyline's corners
+// and crossings, the borders of an arc's octants), so that drawing the
+// figure again removes it. One plotter per figure.
+class Plotter {
+public:
+    Plotter()
+        : clip_(DrawClip()),
+          fill_(PlaneFill(state.colour)),
+          xor_(state.writeMode == 1),
+          words_(reinterpret_cast<uint32_t*>(pc::detail::VgaMemory())) {}
+    ~Plotter() {
+        for (uint32_t i = 0; i < touchedCount_; ++i) seen_[touched_[i]] = 0;
+        touchedCount_ = 0;
+        pc::detail::VgaMarkChanged();
+    }
+    Plotter(const Plotter&) = delete;
+    Plotter& operator=(const Plotter&) = delete;
+
+    const Rect& Clip() const { return clip_; }
+
+    // A pixel within the clip.
+    void operator()(int x, int y) {
+        const uint32_t at = static_cast<uint32_t>(y) * kRowBytes + static_cast<uint32_t>(x >> 3);
+        const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+        if (xor_) {
+            Flip(words_, fill_, seen_, touched_, touchedCount_, at, bit);
+        } else {
+            Store(words_, fill_, at, bit);
+        }
+    }
+
+    // The two kinds of store, for walks that keep what they need in
+    // registers: a pixel (bit of the byte at `at` of each plane) stored in
+    // the fill's colour; or flipped by it, unless the figure has flipped
+    // it already (a byte that gets its first pixel is noted, so that
+    // `seen` is cleared again after the figure).
+    static void Store(uint32_t* words, uint32_t fill, uint32_t at, uint8_t bits) {
+        const uint32_t mask = bits * 0x01010101u;
+        words[at] = (words[at] & ~mask) | (fill & mask);
+    }
+    static void Flip(uint32_t* words, uint32_t fill, uint8_t* seen, uint32_t* touched, uint32_t& count, uint32_t at,
+                     uint8_t bit) {
+        // Without a branch: a pixel flipped already flips nothing.
+        const uint8_t was = seen[at];
+        touched[count] = at;
+        count += was == 0;
+        seen[at] = static_cast<uint8_t>(was | bit);
+        words[at] ^= fill & ((bit & ~was) * 0x01010101u);
+    }
+
+    bool Copies() const { return !xor_; }
+    uint32_t* Words() const { return words_; }
+    uint32_t Fill() const { return fill_; }
+    static uint8_t* Seen() { return seen_; }
+    static uint32_t* Touched() { return touched_; }
+    static uint32_t& TouchedCount() { return touchedCount_; }
+
+private:
+    Rect clip_;
+    uint32_t fill_;
+    bool xor_;
+    uint32_t* words_;
+    // The pixels an XOR figure has flipped, a bit each laid out like a
+    // plane, and the bytes of it in use, cleared again after the figure.
+    static inline uint8_t seen_[kRowBytes * kHeight] = {};
+    static inline uint32_t touched_[kRowBytes * kHeight] = {};
+    static inline uint32_t touchedCount_ = 0;
+};
+
+// What a walk does with each pixel: store it in copy mode, or flip it in
+// XOR mode (unless the figure has flipped it already). The walk keeps
+// these in registers, apart from the plotter, which the stores could
+// otherwise be taken to change.
+struct StorePixel {
+    uint32_t* words;
+    uint32_t fill;
+
+    void operator()(int x, int y) {
+        Plotter::Store(words, fill, static_cast<uint32_t>(y) * kRowBytes + static_cast<uint32_t>(x >> 3),
+                       static_cast<uint8_t>(0x80 >> (x & 7)));
+    }
+};
+
+struct FlipPixel {
+    uint32_t* words;
+    uint32_t fill;
+    uint8_t* seen;
+    uint32_t* touched;
+    uint32_t touchedCount;
+
+    void operator()(int x, int y) {
+        Plotter::Flip(words, fill, seen, touched, touchedCount,
+                      static_cast<uint32_t>(y) * kRowBytes + static_cast<uint32_t>(x >> 3),
+                      static_cast<uint8_t>(0x80 >> (x & 7)));
+    }
+};
+
+// A walk whose minor coordinate stays inside the clip: `count` steps, the
+// major coordinate moving by `step` each, the minor one by `minorStep`
+// whenever the remainder wraps. The pattern is turned so that its top bit
+// is the first step's (a solid walk tests none).
+struct InsideWalk {
+    int64_t count;
+    int along, step, minor, minorStep;
+    int64_t rest, twoMinor, twoMajor;
+    uint16_t pattern;
+};
+
+template <bool XMajor, bool Solid, typename Put>
+Put StepInside(InsideWalk w, Put put) {
+    uint16_t pattern = w.pattern;
+    for (int64_t k = 0; k < w.count; ++k, w.along += w.step) {
+        if (Solid || (pattern & 0x8000)) {
+            if (XMajor) {
+                put(w.along, w.minor);
+            } else {
+                put(w.minor, w.along);
+            }
+        }
+        if (!Solid) pattern = static_cast<uint16_t>(pattern << 1 | pattern >> 15);
+        // Without a branch: where a line wraps follows no pattern a
+        // processor would guess.
+        w.rest += w.twoMinor;
+        const bool wraps = w.rest >= w.twoMajor;
+        w.rest -= wraps ? w.twoMajor : 0;
+        w.minor += wraps ? w.minorStep : 0;
+    }
+    return put;
+}
+
+// A dotted walk (a pattern of every second pixel, its top bit set): only
+// the steps it draws, two at a time, the remainder wrapping at most twice.
+template <bool XMajor, typename Put>
+Put StepDotted(InsideWalk w, Put put) {
+    const int64_t twoStepsMinor = 2 * w.twoMinor;
+    const int twoSteps = 2 * w.step;
+    for (int64_t k = 0; k < w.count; k += 2, w.along += twoSteps) {
+        if (XMajor) {
+            put(w.along, w.minor);
+        } else {
+            put(w.minor, w.along);
+        }
+        w.rest += twoStepsMinor;
+        for (int wrap = 0; wrap < 2; ++wrap) {
+            const bool wraps = w.rest >= w.twoMajor;
+            w.rest -= wraps ? w.twoMajor : 0;
+            w.minor += wraps ? w.minorStep : 0;
+        }
+    }
+    return put;
+}
+
+template <typename Put>
+Put StepWith(bool xMajor, InsideWalk w, Put put) {
+    if (w.pattern == 0xAAAA || w.pattern == 0x5555) {
+        if (w.pattern == 0x5555) {
+            // The first step draws nothing: the walk starts at the second.
+            if (w.count == 1) return put;
+            w.count -= 1;
+            w.along += w.step;
+            w.rest += w.twoMinor;
+            if (w.rest >= w.twoMajor) {
+                w.rest -= w.twoMajor;
+                w.minor += w.minorStep;
+            }
+        }
+        return xMajor ? StepDotted<true>(w, put) : StepDotted<false>(w, put);
+    }
+    const bool solid = w.pattern == 0xFFFF;
+    if (xMajor) return solid ? StepInside<true, true>(w, put) : StepInside<true, false>(w, put);
+    return solid ? StepInside<false, true>(w, put) : StepInside<false, false>(w, put);
+}
+
+// A solid walk along rows (x major) in copy mode: the pixels that fall in
+// one byte of a row are stored together, one read, change and write for
+// them all instead of one each, each waiting on the one before.
+void StoreAlongRows(uint32_t* words, uint32_t fill, InsideWalk w) {
+    int x = w.along, y = w.minor;
+    uint32_t at = static_cast<uint32_t>(y) * kRowBytes + static_cast<uint32_t>(x >> 3);
+    uint32_t bits = 0;
+    for (int64_t k = 0; k < w.count; ++k) {
+        bits |= 0x80u >> (x & 7);
+        x += w.step;
+        w.rest += w.twoMinor;
+        const bool wraps = w.rest >= w.twoMajor;
+        w.rest -= wraps ? w.twoMajor : 0;
+        y += wraps ? w.minorStep : 0;
+        // Where the next pixel would go (past the last one, never stored).
+        const uint32_t next = static_cast<uint32_t>(y) * kRowBytes + static_cast<uint32_t>(x >> 3);
+        if (next != at) {
+            Plotter::Store(words, fill, at, static_cast<uint8_t>(bits));
+            bits = 0;
+            at = next;
+        }
+    }
+    if (bits != 0) Plotter::Store(words, fill, at, static_cast<uint8_t>(bits));
+}
+
+// A walk that stays inside the clip: no pixel tested but for the pattern.
+void StepKnownInside(Plotter& plot, bool xMajor, const InsideWalk& w) {
+    if (plot.Copies()) {
+        if (xMajor && w.pattern == 0xFFFF) {
+            StoreAlongRows(plot.Words(), plot.Fill(), w);
+        } else {
+            StepWith(xMajor, w, StorePixel{plot.Words(), plot.Fill()});
+        }
+        return;
+    }
+    const FlipPixel done =
+        StepWith(xMajor, w, FlipPixel{plot.Words(), plot.Fill(), Plotter::Seen(), Plotter::Touched(), Plotter::TouchedCount()});
+    Plotter::TouchedCount() = done.touchedCount;
+}
+
+// The pattern turned so that its top bit is that of step i.
+uint16_t PatternFrom(uint16_t pattern, int64_t i) {
+    const int turn = int(i & 15);
+    return static_cast<uint16_t>(turn == 0 ? pattern : (pattern << turn | pattern >> (16 - turn)));
+}
+
 // Bresenham from (x1, y1) to (x2, y2), both ends included, honouring the
-// line pattern (counted from the first end), keeping the pixels within
-// clip. Pixel i of the walk along the major axis lies
+// line pattern (counted from the first end), plotting the pixels within
+// the clip. Pixel i of the walk along the major axis lies
 // floor((2 i minor + major) / (2 major)) steps along the minor axis: the
-// closed form of the error-stepping walk. Taken directly, it walks a line
+// closed form of the error-stepping walk. Started from it at the first
+// step inside the clip and stepped on from there, the walk covers a line
 // whose ends lie far off the screen only where it can be seen, with the
 // very pixels and pattern of the whole walk.
-void LinePoints(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Rect& clip, std::vector<Pt>& out) {
+void WalkLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, Plotter& plot) {
+    const Rect& clip = plot.Clip();
+    const uint16_t pattern = state.linePattern;
     const int64_t a = x2 > x1 ? x2 - x1 : x1 - x2;
     const int64_t b = y2 > y1 ? y2 - y1 : y1 - y2;
     const int64_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     const bool xMajor = a >= b;
     const int64_t major = xMajor ? a : b, minor = xMajor ? b : a;
+    const int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
+    // Most lines of a drawing have both ends inside the clip: walked
+    // whole, from the first end. (Each end tested with one unsigned
+    // comparison a coordinate, no branch between them.)
+    const uint64_t width = uint64_t(int64_t(clip.x2) - clip.x1), height = uint64_t(int64_t(clip.y2) - clip.y1);
+    const bool inside = (uint64_t(x1 - clip.x1) <= width) & (uint64_t(y1 - clip.y1) <= height) &
+                        (uint64_t(x2 - clip.x1) <= width) & (uint64_t(y2 - clip.y1) <= height);
+    if (inside && clip.x1 <= clip.x2 && clip.y1 <= clip.y2) {
+        StepKnownInside(plot, xMajor,
+                        InsideWalk{major + 1, int(xMajor ? x1 : y1), int(xMajor ? sx : sy), int(xMajor ? y1 : x1),
+                                   int(xMajor ? sy : sx), major, twoMinor, twoMajor, pattern});
+        return;
+    }
     // The steps whose major coordinate lies within the clip.
     const int64_t start = xMajor ? x1 : y1, step = xMajor ? sx : sy;
     const int64_t low = xMajor ? clip.x1 : clip.y1, high = xMajor ? clip.x2 : clip.y2;
@@ -186,43 +421,50 @@ void LinePoints(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Rect& clip
     int64_t last = step > 0 ? high - start : start - low;
     first = std::max<int64_t>(first, 0);
     last = std::min(last, major);
-    for (int64_t i = first; i <= last; ++i) {
-        const int64_t across =
-            major == 0 ? 0 : int64_t((__int128(2) * i * minor + major) / (__int128(2) * major));
-        const int64_t x = xMajor ? x1 + sx * i : x1 + sx * across;
-        const int64_t y = xMajor ? y1 + sy * across : y1 + sy * i;
-        if (!clip.Contains(x, y)) continue;
-        if (state.linePattern & (0x8000u >> (i & 15))) out.push_back({int(x), int(y)});
+    // And of those the ones whose minor coordinate lies within it too. The
+    // minor coordinate is the start's moved `across` steps, and across
+    // never falls from 0 at the first end to minor at the last: the first
+    // step at which across reaches A is ceil((2A - 1) major / (2 minor)),
+    // the last at which it is still B is ceil((2B + 1) major / (2 minor)) - 1.
+    const int64_t minorStart = xMajor ? y1 : x1, minorStep = xMajor ? sy : sx;
+    const int64_t minorLow = xMajor ? clip.y1 : clip.x1, minorHigh = xMajor ? clip.y2 : clip.x2;
+    const int64_t acrossLow = std::max<int64_t>(minorStep > 0 ? minorLow - minorStart : minorStart - minorHigh, 0);
+    const int64_t acrossHigh = std::min(minorStep > 0 ? minorHigh - minorStart : minorStart - minorLow, minor);
+    if (acrossLow > acrossHigh) return;
+    if (minor > 0) {
+        auto ceilDiv = [](__int128 n, __int128 d) { return (n + d - 1) / d; };
+        const __int128 reach = acrossLow == 0 ? 0 : ceilDiv(__int128(2 * acrossLow - 1) * major, twoMinor);
+        const __int128 leave = ceilDiv(__int128(2 * acrossHigh + 1) * major, twoMinor) - 1;
+        first = std::max<int64_t>(first, int64_t(std::min<__int128>(reach, major + 1)));
+        last = std::min<int64_t>(last, int64_t(std::min<__int128>(leave, major)));
     }
+    if (first > last) return;
+    // across = floor(n / (2 major)) with n = 2 i minor + major: its whole
+    // part and remainder at the first step, then n grows by 2 minor a step
+    // (never more than 2 major, so the remainder wraps at most once).
+    int64_t across = 0, rest = major;
+    if (first != 0) {
+        const __int128 n = __int128(2) * first * minor + major;
+        across = int64_t(n / twoMajor);
+        rest = int64_t(n % twoMajor);
+    }
+    StepKnownInside(plot, xMajor,
+                    InsideWalk{last - first + 1, int(start + step * first), int(step),
+                               int(minorStart + minorStep * across), int(minorStep), rest, twoMinor, twoMajor,
+                               PatternFrom(pattern, first)});
 }
 
-// Plots outline pixels in the current colour and write mode. In XOR mode
-// a pixel shared by two segments (a polyline's corner, the overlap of an
-// arc's octants) is drawn once, so drawing the figure again removes it.
-void PlotOutline(std::vector<Pt>& points) {
-    const Rect clip = DrawClip();
-    const bool xorMode = state.writeMode == 1;
-    if (xorMode) {
-        std::sort(points.begin(), points.end());
-        points.erase(std::unique(points.begin(), points.end()), points.end());
-    }
-    for (const Pt& p : points)
-        if (clip.Contains(p.x, p.y)) Pixel(p.x, p.y, state.colour, xorMode ? Op::Xor : Op::Copy);
-    pc::detail::VgaMarkChanged();
-}
-
-void PolyPoints(int count, const Point* points, bool close, std::vector<Pt>& out) {
+void WalkPoly(int count, const Point* points, bool close, Plotter& plot) {
     if (count <= 0 || !points) return;
-    const Rect clip = DrawClip();
     // Absolute coordinates in 64 bits: any 32-bit point plus the viewport.
     auto x = [&](int i) { return int64_t(points[i].x) + state.viewX1; };
     auto y = [&](int i) { return int64_t(points[i].y) + state.viewY1; };
     if (count == 1) {
-        LinePoints(x(0), y(0), x(0), y(0), clip, out);
+        WalkLine(x(0), y(0), x(0), y(0), plot);
         return;
     }
-    for (int i = 0; i + 1 < count; ++i) LinePoints(x(i), y(i), x(i + 1), y(i + 1), clip, out);
-    if (close) LinePoints(x(count - 1), y(count - 1), x(0), y(0), clip, out);
+    for (int i = 0; i + 1 < count; ++i) WalkLine(x(i), y(i), x(i + 1), y(i + 1), plot);
+    if (close) WalkLine(x(count - 1), y(count - 1), x(0), y(0), plot);
 }
 
 // Image buffers: width and height as two little-endian 16-bit words, then
@@ -331,10 +573,9 @@ void PutPixel(int16_t x, int16_t y, uint8_t colour) {
 uint8_t GetPixel(int16_t x, int16_t y) { return ReadPixel(x + state.viewX1, y + state.viewY1); }
 
 void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    std::vector<Pt> points;
-    LinePoints(int64_t(x1) + state.viewX1, int64_t(y1) + state.viewY1, int64_t(x2) + state.viewX1,
-               int64_t(y2) + state.viewY1, DrawClip(), points);
-    PlotOutline(points);
+    Plotter plot;
+    WalkLine(int64_t(x1) + state.viewX1, int64_t(y1) + state.viewY1, int64_t(x2) + state.viewX1,
+             int64_t(y2) + state.viewY1, plot);
 }
 
 void Arc(int16_t x, int16_t y, int16_t start, int16_t end, uint16_t radius) {
@@ -382,8 +623,10 @@ void Arc(int16_t x, int16_t y, int16_t start, int16_t end, uint16_t radius) {
         if (inside) points.push_back(p);
     }
     // Octant borders give some pixels twice; copy mode does not mind and
-    // XOR mode removes the duplicates.
-    PlotOutline(points);
+    // XOR mode draws them once.
+    Plotter plot;
+    for (const Pt& p : points)
+        if (plot.Clip().Contains(p.x, p.y)) plot(p.x, p.y);
 }
 
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -392,9 +635,19 @@ void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }
 
 void DrawPoly(int count, const Point* points) {
-    std::vector<Pt> outline;
-    PolyPoints(count, points, false, outline);
-    PlotOutline(outline);
+    Plotter plot;
+    WalkPoly(count, points, false, plot);
+}
+
+void DrawLines(int count, const Point* ends) {
+    if (count <= 0 || !ends) return;
+    Plotter plot;
+    for (int i = 0; i < count; ++i) {
+        const Point& a = ends[2 * i];
+        const Point& b = ends[2 * i + 1];
+        WalkLine(int64_t(a.x) + state.viewX1, int64_t(a.y) + state.viewY1, int64_t(b.x) + state.viewX1,
+                 int64_t(b.y) + state.viewY1, plot);
+    }
 }
 
 void FillPoly(int count, const Point* points) {
@@ -449,9 +702,8 @@ void FillPoly(int count, const Point* points) {
             if (xl <= xr) Span(int(xl), int(xr), int(y), fill, clip);
         }
     }
-    std::vector<Pt> outline;
-    PolyPoints(count, points, true, outline);
-    PlotOutline(outline);
+    Plotter plot;
+    WalkPoly(count, points, true, plot);
 }
 
 void SetTextStyle(uint8_t font, uint8_t direction, uint8_t size) {

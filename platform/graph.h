@@ -60,6 +60,10 @@ void Arc(int16_t x, int16_t y, int16_t start, int16_t end, uint16_t radius);
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // Outline through the points (not closed unless the last equals the first).
 void DrawPoly(int count, const Point* points);
+// Separate lines, from ends[2i] to ends[2i + 1] for i below count, as one
+// figure: the pixels of as many Line calls, and in XOR mode a pixel that
+// two of them share flipped once.
+void DrawLines(int count, const Point* ends);
 // Filled with the fill style, outlined in the current colour and mode.
 void FillPoly(int count, const Point* points);
 

@@ -533,6 +533,17 @@ void VideoPixelSpans(const PixelSpan* spans, uint32_t count, uint8_t value) {
     Changed();
 }
 
+void ReadPixelRow(uint32_t rowOffset, uint16_t x0, uint16_t x1, uint8_t* out) {
+    if (x0 >= x1) return;
+    // One run of memory bytes unless the row wraps around the planes' end.
+    const uint32_t row = 4 * (rowOffset & kPlaneMask);
+    if (row + x1 <= 4 * kPlaneSize) {
+        std::memcpy(out, MemoryBytes() + row + x0, size_t(x1 - x0));
+        return;
+    }
+    for (uint32_t x = x0; x < x1; ++x) out[x - x0] = PlaneCell(int(x & 3), rowOffset + (x >> 2));
+}
+
 void SetVideoFastPaths(bool enabled) { fastPaths = enabled; }
 bool VideoFastPaths() { return fastPaths; }
 

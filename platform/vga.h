@@ -43,6 +43,11 @@ struct PixelSpan {
 // a span is a single fill of the host memory instead.
 void VideoPixelSpans(const PixelSpan* spans, uint32_t count, uint8_t value);
 
+// Pixels x0 to x1 - 1 of a row of the unchained layout (as for PixelSpan),
+// straight from the planes (no latches, no read map): out[i] is pixel
+// x0 + i.
+void ReadPixelRow(uint32_t rowOffset, uint16_t x0, uint16_t x1, uint8_t* out);
+
 // The shortcuts for plain stores (write mode 0, no set/reset, rotation,
 // logical function or bit mask; unchained memory): on by default and after
 // every machine start. Off sends every store through the general per-byte

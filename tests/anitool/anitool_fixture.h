@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "anitool/anitool.h"
+#include "support/gif_read.h"
 #include "document/anim_format.h"
 #include "document/anim_model.h"
 #include "platform/vga.h"
@@ -65,71 +66,10 @@ struct Picture {
     uint8_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-// A GIF read back: the frames as written (rectangle and delay) and each
-// as the viewer shows it, composed over the frames before.
-struct GifFrame {
-    int left = 0, top = 0, width = 0, height = 0;
-    int delay = 0;
-    Picture shown;
-};
-struct GifRead {
-    bool ok = false;
-    int width = 0, height = 0;
-    std::vector<uint32_t> palette;
-    int loopCount = -1;  // the application extension's count; -1 without it
-    std::vector<GifFrame> frames;
-
-    int TotalDelay() const {
-        int total = 0;
-        for (const GifFrame& f : frames) total += f.delay;
-        return total;
-    }
-};
-
-inline GifRead ReadGif(const std::string& path) {
-    GifRead read;
-    int code = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
-    if (gif == nullptr) return read;
-    if (DGifSlurp(gif) == GIF_ERROR || gif->SColorMap == nullptr) {
-        DGifCloseFile(gif, &code);
-        return read;
-    }
-    read.width = gif->SWidth;
-    read.height = gif->SHeight;
-    for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
-        const GifColorType& c = gif->SColorMap->Colors[i];
-        read.palette.push_back(uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue);
-    }
-    Picture canvas{read.width, read.height, std::vector<uint8_t>(size_t(read.width) * size_t(read.height), 0),
-                   read.palette};
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& image = gif->SavedImages[i];
-        for (int b = 0; b < image.ExtensionBlockCount; ++b) {
-            const ExtensionBlock& e = image.ExtensionBlocks[b];
-            if (e.Function == APPLICATION_EXT_FUNC_CODE && e.ByteCount == 11 &&
-                std::string(reinterpret_cast<char*>(e.Bytes), 11) == "NETSCAPE2.0" &&
-                b + 1 < image.ExtensionBlockCount) {
-                const ExtensionBlock& sub = image.ExtensionBlocks[b + 1];
-                if (sub.ByteCount == 3) read.loopCount = sub.Bytes[1] | sub.Bytes[2] << 8;
-            }
-        }
-        GraphicsControlBlock gcb;
-        GifFrame frame;
-        if (DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_OK) frame.delay = gcb.DelayTime;
-        const GifImageDesc& d = image.ImageDesc;
-        frame.left = d.Left, frame.top = d.Top, frame.width = d.Width, frame.height = d.Height;
-        for (int y = 0; y < d.Height; ++y)
-            for (int x = 0; x < d.Width; ++x)
-                canvas.pixels[size_t(d.Top + y) * size_t(read.width) + size_t(d.Left + x)] =
-                    image.RasterBits[size_t(y) * size_t(d.Width) + size_t(x)];
-        frame.shown = canvas;
-        read.frames.push_back(frame);
-    }
-    DGifCloseFile(gif, &code);
-    read.ok = true;
-    return read;
-}
+// GIFs read back as a viewer shows them.
+using GifRead = gifread::File;
+using GifFrame = gifread::Frame;
+inline GifRead ReadGif(const std::string& path) { return gifread::Read(path); }
 
 // A palette PNG read back; false when it is not one.
 inline bool ReadPalettePng(const std::string& path, Picture& picture) {
@@ -169,14 +109,20 @@ inline bool ReadPalettePng(const std::string& path, Picture& picture) {
 // to last until a key at keyMs, and the colours the window shows them in.
 struct Shown {
     std::vector<std::vector<uint8_t>> pages;
-    std::vector<int64_t> times;  // machine clocks of the flips
-    std::vector<uint32_t> rgb;   // the first drawn page as the window shows it
-    // With `everyRgb`: every page as the window shows it (0xRRGGBB).
-    std::vector<std::vector<uint32_t>> pagesRgb;
+    std::vector<int64_t> times;    // machine clocks of the flips
+    std::vector<uint32_t> rgb;     // the first drawn page as the window shows it
+    std::vector<uint32_t> colour;  // each palette index as the window shows it
+
+    // Palette indices as the window shows them.
+    std::vector<uint32_t> Rgb(const std::vector<uint8_t>& indices) const {
+        std::vector<uint32_t> out;
+        out.reserve(indices.size());
+        for (uint8_t i : indices) out.push_back(colour[i]);
+        return out;
+    }
 };
 
-inline Shown PlayAndRecord(const std::string& dosPath, int16_t first, int16_t last, int64_t keyMs,
-                           bool everyRgb = false) {
+inline Shown PlayAndRecord(const std::string& dosPath, int16_t first, int16_t last, int64_t keyMs) {
     StartFresh();
     AnimFileRead read = ReadAnimFile(dosPath);
     EXPECT_EQ(read.error, AnimFileError::None);
@@ -184,16 +130,22 @@ inline Shown PlayAndRecord(const std::string& dosPath, int16_t first, int16_t la
     Shown shown;
     struct Context {
         Shown* shown;
-        bool everyRgb;
-    } context{&shown, everyRgb};
+    } context{&shown};
     pc::SetFlipObserver(
         [](int64_t time, uint16_t, void* c) {
             Shown& s = *static_cast<Context*>(c)->shown;
             s.pages.push_back(pc::ScreenIndices());
             s.times.push_back(time);
-            if (static_cast<Context*>(c)->everyRgb) s.pagesRgb.push_back(pc::ScreenRGB());
             // The third flip shows the first page drawn.
-            if (s.pages.size() == 3) s.rgb = pc::ScreenRGB();
+            if (s.pages.size() == 3) {
+                s.rgb = pc::ScreenRGB();
+                for (int i = 0; i < 256; ++i) {
+                    uint8_t r = 0, g = 0, b = 0;
+                    pc::DacRegister(uint8_t(i), r, g, b);
+                    s.colour.push_back(uint32_t(pc::DacLevelTo8(r)) << 16 | uint32_t(pc::DacLevelTo8(g)) << 8 |
+                                       pc::DacLevelTo8(b));
+                }
+            }
         },
         &context);
     pc::Input().At(keyMs).Key(' ');
@@ -204,7 +156,6 @@ inline Shown PlayAndRecord(const std::string& dosPath, int16_t first, int16_t la
     if (shown.pages.size() >= 2) {
         shown.pages.erase(shown.pages.begin(), shown.pages.begin() + 2);
         shown.times.erase(shown.times.begin(), shown.times.begin() + 2);
-        if (everyRgb) shown.pagesRgb.erase(shown.pagesRgb.begin(), shown.pagesRgb.begin() + 2);
     }
     return shown;
 }

@@ -131,13 +131,16 @@ TEST_F(AnitoolTest, CheckReportsEveryFileAndFailsWhenAnyIsRefused) {
 }
 
 // The root; OBJ2, an object holding FACE3; FACE4 beside it under the root.
-// Three frames: Steps 8, 0 and 5; frame 2 hides FACE4.
+// Three frames: Steps 8, 0 and 5; frame 2 hides FACE4; the faces' depths
+// change from frame to frame, and frame 3 shows FACE3 with a visibility
+// byte other than 1.
 AnimDef Nested() {
     AnimDef def;
     def.title = "WALK";
     def.rate = 30;
     def.faces = {FaceDef{0, 0, 0, true}, FaceDef{4, 9, 12, false}, FaceDef{3, 200, 1, false}};
-    def.frames = {FrameDef{8, {}, {}}, FrameDef{0, {}, {{1, 0}, {1, 0}, {0, 0}}}, FrameDef{5, {}, {}}};
+    def.frames = {FrameDef{8, {}, {{1, 0}, {1, 5}, {1, -3}}}, FrameDef{0, {}, {{1, 0}, {1, 7}, {0, -32768}}},
+                  FrameDef{5, {}, {{1, 0}, {2, 32767}, {1, 0}}}};
     for (FrameDef& f : def.frames) f.coords = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {20, 0}, {30, 0}, {20, 9}};
     return def;
 }
@@ -192,9 +195,24 @@ TEST_F(AnitoolTest, InfoJsonDescribesHeaderTreeAndFrames) {
     EXPECT_EQ(root["children"][1]["editorColorName"], "BLUE");
     EXPECT_TRUE(info["detached"].empty());
 
-    EXPECT_EQ(info["frames"], (nlohmann::json::array({{{"frame", 1}, {"steps", 8}, {"visibleFaces", 2}},
-                                                      {{"frame", 2}, {"steps", 0}, {"visibleFaces", 1}},
-                                                      {{"frame", 3}, {"steps", 5}, {"visibleFaces", 2}}})));
+    // Per frame, every face (objects have no depth to tell) in table order.
+    auto face = [](int entry, const char* name, int z, bool visible) {
+        return nlohmann::json{{"entry", entry}, {"name", name}, {"z", z}, {"visible", visible}};
+    };
+    EXPECT_EQ(info["frames"],
+              (nlohmann::json::array(
+                  {{{"frame", 1},
+                    {"steps", 8},
+                    {"visibleFaces", 2},
+                    {"faces", {face(3, "FACE3", 5, true), face(4, "FACE4", -3, true)}}},
+                   {{"frame", 2},
+                    {"steps", 0},
+                    {"visibleFaces", 1},
+                    {"faces", {face(3, "FACE3", 7, true), face(4, "FACE4", -32768, false)}}},
+                   {{"frame", 3},
+                    {"steps", 5},
+                    {"visibleFaces", 2},
+                    {"faces", {face(3, "FACE3", 32767, true), face(4, "FACE4", 0, true)}}}})));
 }
 
 TEST_F(AnitoolTest, InfoTextIndentsTheTreeAndListsTheFrames) {
@@ -206,7 +224,16 @@ TEST_F(AnitoolTest, InfoTextIndentsTheTreeAndListsTheFrames) {
                              "\n  1 ROOT: object\n    2 OBJ2: object\n"
                              "      3 FACE3: face, 4 points, colour 9 #ff8204, editor 12 LIGHTRED\n"
                              "    4 FACE4: face, 3 points, colour 200 ",
-                             "  2: 0 steps, 1 of 2 faces visible\n"}) {
+                             "Frames (steps, visible faces):\n"
+                             "  1: 8 steps, 2 of 2 faces visible\n"
+                             "    3 FACE3: Z 5, visible\n"
+                             "    4 FACE4: Z -3, visible\n"
+                             "  2: 0 steps, 1 of 2 faces visible\n"
+                             "    3 FACE3: Z 7, visible\n"
+                             "    4 FACE4: Z -32768, hidden\n"
+                             "  3: 5 steps, 2 of 2 faces visible\n"
+                             "    3 FACE3: Z 32767, visible\n"
+                             "    4 FACE4: Z 0, visible\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << "missing: " << line << "\nin:\n" << run.out;
     }
 }

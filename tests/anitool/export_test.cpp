@@ -85,13 +85,14 @@ TEST_F(AnitoolTest, GifShowsTheReplayersPagesInItsColoursAtItsPace) {
     for (size_t k = 0; k < S; ++k) ASSERT_EQ(shown.pages[S + k], shown.pages[k]) << "passes repeat, step " << k;
 
     // One GIF frame per run of equal pages, each shown from (nearly) the
-    // moment playback shows it; no delay under two hundredths.
+    // moment playback shows it, in the colours the window shows; no delay
+    // under two hundredths.
     const std::vector<PageRun> runs = Runs(shown.pages, S);
     ASSERT_LT(runs.size(), S) << "the still frame's steps are merged";
     ASSERT_EQ(gif.frames.size(), runs.size());
     int at = 0;
     for (size_t j = 0; j < runs.size(); ++j) {
-        EXPECT_EQ(gif.frames[j].shown.pixels, *runs[j].page) << "frame " << j;
+        EXPECT_TRUE(gif.frames[j].shown == shown.Rgb(*runs[j].page)) << "frame " << j;
         EXPECT_NEAR(at / 100.0, Seconds(shown.times[0], shown.times[runs[j].step]), kTick + 0.005) << "frame " << j;
         EXPECT_GE(gif.frames[j].delay, 2) << "frame " << j;
         at += gif.frames[j].delay;
@@ -101,17 +102,12 @@ TEST_F(AnitoolTest, GifShowsTheReplayersPagesInItsColoursAtItsPace) {
     }
     EXPECT_NEAR(gif.TotalDelay() / 100.0, Seconds(shown.times[0], shown.times[3 * S]) / 3, 0.01);
 
-    // Every colour as the window shows the first page.
-    ASSERT_EQ(gif.palette.size(), 256u);
+    // The first picture exactly as the window shows it, colour 2 (levels
+    // 1, 33, 62) widened as the window widens it.
     ASSERT_EQ(shown.rgb.size(), size_t(kWidth * kHeight));
-    bool sawOdd = false;
-    for (size_t i = 0; i < shown.rgb.size(); ++i) {
-        const uint8_t index = gif.frames[0].shown.pixels[i];
-        sawOdd |= index == 2;
-        ASSERT_EQ(gif.palette[index], shown.rgb[i]) << "pixel " << i;
-    }
-    EXPECT_TRUE(sawOdd);
-    EXPECT_EQ(gif.palette[2], 0x0486FBu) << "levels 1, 33, 62 widened";
+    EXPECT_TRUE(gif.frames[0].shown == shown.rgb);
+    EXPECT_EQ(shown.colour[2], 0x0486FBu);
+    EXPECT_GT(std::count(gif.frames[0].shown.begin(), gif.frames[0].shown.end(), 0x0486FBu), 0);
 }
 
 struct RateCase {
@@ -208,7 +204,7 @@ TEST_P(SizeTest, EveryPixelBecomesABlockOfWholeRows) {
     ASSERT_EQ(gif.height, c.height);
     const std::vector<PageRun> runs = Runs(shown, 7);
     ASSERT_EQ(gif.frames.size(), runs.size());
-    for (size_t j = 0; j < runs.size(); ++j) EXPECT_EQ(gif.frames[j].shown.pixels, *runs[j].page) << j;
+    for (size_t j = 0; j < runs.size(); ++j) EXPECT_TRUE(gif.frames[j].shown == range.Rgb(*runs[j].page)) << j;
 
     const Shown frame = PlayAndRecord(Dos("WALK.ANI"), 1, 1, 300);
     ASSERT_FALSE(frame.pages.empty());

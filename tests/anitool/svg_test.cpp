@@ -229,13 +229,13 @@ TEST_F(SvgTest, ChromiumPaintsTheReplayersPages) {
         for (FrameNode* node = read.anim.firstFrame; node != nullptr; node = node->Next)
             steps += std::max<int>(0, node->Steps);
         FreeLoadedAnimation(read.anim);
-        const Shown shown = PlayAndRecord(c.dos, 1, frames, (steps + 3) * 70 / rate * 29 + 500, true);
-        ASSERT_GT(int64_t(shown.pagesRgb.size()), steps);
+        const Shown shown = PlayAndRecord(c.dos, 1, frames, (steps + 3) * 70 / rate * 29 + 500);
+        ASSERT_GT(int64_t(shown.pages.size()), steps);
         for (int64_t s = 0; s < steps; s += int64_t(c.every))
-            shots.push_back(Shot{svg, (double(s) + 0.5) * StepSeconds(rate), shown.pagesRgb[size_t(s)],
+            shots.push_back(Shot{svg, (double(s) + 0.5) * StepSeconds(rate), shown.Rgb(shown.pages[size_t(s)]),
                                  svg + " step " + std::to_string(s + 1)});
         // After one loop it starts again.
-        shots.push_back(Shot{svg, (double(steps) + 0.5) * StepSeconds(rate), shown.pagesRgb[0], svg + " again"});
+        shots.push_back(Shot{svg, (double(steps) + 0.5) * StepSeconds(rate), shown.Rgb(shown.pages[0]), svg + " again"});
     }
 
     // The smooth motion as each frame starts, and in the loop after.
@@ -265,10 +265,10 @@ TEST_F(SvgTest, ChromiumPaintsTheReplayersPages) {
 
     // The still: frame 4, with the triangle hidden.
     ASSERT_EQ(RunTool({"svg", crossing, Host("still.svg"), "--frame", "4"}).code, kExitOk);
-    const Shown still = PlayAndRecord(Dos("CROSS.ANI"), 4, 4, 300, true);
-    ASSERT_FALSE(still.pagesRgb.empty());
-    shots.push_back(Shot{Host("still.svg"), 0, still.pagesRgb[0], "still"});
-    shots.push_back(Shot{Host("still.svg"), 5, still.pagesRgb[0], "still later"});
+    const Shown still = PlayAndRecord(Dos("CROSS.ANI"), 4, 4, 300);
+    ASSERT_FALSE(still.pages.empty());
+    shots.push_back(Shot{Host("still.svg"), 0, still.Rgb(still.pages[0]), "still"});
+    shots.push_back(Shot{Host("still.svg"), 5, still.Rgb(still.pages[0]), "still later"});
 
     // The largest animation: a screen of small triangles, nearly a
     // quarter of its pixels on slanted edges, where the two part most.

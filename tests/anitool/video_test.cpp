@@ -151,14 +151,14 @@ struct Timeline {
 Timeline Playback(const std::string& dos, int16_t first, int16_t last, size_t steps, int rate) {
     // Long enough for the steps at 70 / rate ticks each, and a second more.
     const int64_t keyMs = int64_t(steps + 2) * 70 / rate * 29 + 1000;
-    Shown shown = PlayAndRecord(dos, first, last, keyMs, true);
+    Shown shown = PlayAndRecord(dos, first, last, keyMs);
     Timeline timeline;
     EXPECT_GT(shown.pages.size(), steps);
     for (size_t k = 0; k <= steps && k < shown.pages.size(); ++k) {
         const int64_t clocks = shown.times[k] - shown.times[0];
         EXPECT_EQ(clocks % kTickClocks, 0) << "flip " << k << " falls on a tick";
         timeline.ticks.push_back(clocks / kTickClocks);
-        timeline.pages.push_back(std::move(shown.pagesRgb[k]));
+        timeline.pages.push_back(shown.Rgb(shown.pages[k]));
     }
     return timeline;
 }

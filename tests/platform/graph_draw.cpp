@@ -88,6 +88,36 @@ TEST_F(Graph, XorFiguresDrawnTwiceVanishAndDrawnOnceKeepTheirCorners) {
     EXPECT_TRUE(pc::ScreenIndices() == before);
 }
 
+TEST_F(Graph, SeparateLinesInOneCallAreOneFigure) {
+    // Two crosses meeting at a corner, in a viewport: the pixels those
+    // lines drawn one by one give; in XOR mode each centre and the shared
+    // corner flipped once, and the whole drawn twice gone.
+    const gfx::Point ends[] = {{10, 10}, {14, 12}, {14, 10}, {10, 12}, {14, 12}, {18, 14}, {18, 12}, {14, 14}};
+    gfx::SetViewport(100, 50, 300, 200, true);
+    gfx::SetColour(9);
+    for (const gfx::Point* e = ends; e != std::end(ends); e += 2) gfx::Line(e[0].x, e[0].y, e[1].x, e[1].y);
+    const PixelSet oneByOne = PixelsNot(0);
+    ASSERT_TRUE(oneByOne.count({112, 61}) && oneByOne.count({114, 62})) << "a centre and the shared corner";
+    gfx::ClearDevice();
+    gfx::DrawLines(4, ends);
+    EXPECT_EQ(PixelsNot(0), oneByOne);
+
+    gfx::SetViewport(0, 0, 639, 349, true);
+    Stripes();
+    const std::vector<uint8_t> before = pc::ScreenIndices();
+    gfx::SetViewport(100, 50, 300, 200, true);
+    gfx::SetWriteMode(1);
+    gfx::DrawLines(4, ends);
+    const std::vector<uint8_t> after = pc::ScreenIndices();
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const size_t at = static_cast<size_t>(y) * 640 + static_cast<size_t>(x);
+            ASSERT_EQ(after[at], oneByOne.count({x, y}) ? before[at] ^ 9 : before[at]) << x << "," << y;
+        }
+    gfx::DrawLines(4, ends);
+    EXPECT_TRUE(pc::ScreenIndices() == before);
+}
+
 PixelSet ArcPixels(int16_t start, int16_t end, uint16_t radius) {
     gfx::ClearDevice();
     gfx::Arc(320, 175, start, end, radius);
@@ -226,8 +256,9 @@ const raster_ref::Clip kArea = {0, kTop, 639, 349};
 
 TEST_F(Graph, FarOffLinesKeepThePixelsOfTheWholeLine) {
     // Ends as far as 16-bit shape coordinates mapped at two pixels a unit
-    // reach (320 + 2 x 32767 = 65854), in every direction, solid and
-    // dotted: the pixels within the clip are those of the whole walk.
+    // reach (320 + 2 x 32767 = 65854), in every direction, solid, dotted
+    // and in a pattern of 16 pixels: the pixels within the clip are those
+    // of the whole walk, the pattern counted from its first end.
     std::mt19937 rng(11);
     auto far = [&]() {
         const int kind = int(rng() % 3);
@@ -246,13 +277,14 @@ TEST_F(Graph, FarOffLinesKeepThePixelsOfTheWholeLine) {
         } else {
             x1 = far(), y1 = far(), x2 = far(), y2 = far();
         }
-        const bool dotted = round % 2 == 1;
-        SCOPED_TRACE(::testing::Message() << x1 << "," << y1 << " - " << x2 << "," << y2 << (dotted ? " dotted" : ""));
+        const uint8_t style = uint8_t(round % 3);  // solid, dotted, long and short dashes
+        const uint16_t pattern = style == 0 ? 0xFFFF : style == 1 ? 0xAAAA : 0xFF18;
+        SCOPED_TRACE(::testing::Message() << x1 << "," << y1 << " - " << x2 << "," << y2 << " style " << int(style));
         gfx::ClearDevice();
-        gfx::SetLineStyle(dotted ? 1 : 0, 0, 1);
+        gfx::SetLineStyle(style, 0, 1);
         gfx::Line(x1, y1, x2, y2);
         raster_ref::Pixels expected;
-        raster_ref::Line(x1, int64_t(y1) + kTop, x2, int64_t(y2) + kTop, kArea, expected, dotted ? 0xAAAA : 0xFFFF);
+        raster_ref::Line(x1, int64_t(y1) + kTop, x2, int64_t(y2) + kTop, kArea, expected, pattern);
         ASSERT_EQ(PixelsNot(0), expected);
     }
 }

@@ -176,6 +176,21 @@ std::string StateName(const ::testing::TestParamInfo<RegisterState>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Vga, FastPaths, ::testing::ValuesIn(kStates), StateName);
 
+// Reading a row gives each pixel's plane byte, also for rows that end on
+// the window's last byte or wrap around it, and for empty spans.
+TEST(VgaRowRead, EveryPixelIsItsPlaneByte) {
+    StartMachine(kStates[0], true);
+    for (const SpanBatch& batch : SpanBatches())
+        for (const pc::PixelSpan& span : batch.spans) {
+            std::vector<uint8_t> row(span.x1 > span.x0 ? span.x1 - span.x0 : 0, 0xEE);
+            std::vector<uint8_t> expected;
+            for (uint32_t x = span.x0; x < span.x1; ++x)
+                expected.push_back(pc::PlaneByte(int(x % 4), (span.rowOffset + x / 4) & 0xFFFF));
+            pc::ReadPixelRow(span.rowOffset, span.x0, span.x1, row.data());
+            ASSERT_EQ(row, expected) << "row at " << span.rowOffset << ", pixels " << span.x0 << " to " << span.x1;
+        }
+}
+
 TEST(VgaFastPathsSwitch, IsOnAfterEveryMachineStart) {
     pc::StartHeadless();
     EXPECT_TRUE(pc::VideoFastPaths());
