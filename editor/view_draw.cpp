@@ -1,6 +1,7 @@
 // The editor's view area: outlines in three passes, crosses, XOR bands.
 #include "editor/view_draw.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "document/anim_model.h"
@@ -28,13 +29,8 @@ void DrawOutline(const FaceEntry& face, std::vector<gfx::Point>& outline) {
     gfx::DrawPoly(static_cast<int>(outline.size()), outline.data());
 }
 
-// The cross of a point: its two lines' ends added to `ends`.
-void AddCross(const Coord& c, std::vector<gfx::Point>& ends) {
-    const int32_t vx = CoordToViewX(c.X);
-    const int32_t vy = CoordToViewY(c.Y);
-    ends.insert(ends.end(), {ViewPoint(vx - 2, vy - 1), ViewPoint(vx + 2, vy + 1), ViewPoint(vx + 2, vy - 1),
-                             ViewPoint(vx - 2, vy + 1)});
-}
+// The cross drawn at a selected point: two lines about it.
+constexpr gfx::Point kCross[4] = {{-2, -1}, {2, 1}, {2, -1}, {-2, 1}};
 
 }  // namespace
 
@@ -87,9 +83,11 @@ void DrawEditView() {
     // their pixels.
     gfx::SetColour(SelectedCrossColour);
     std::vector<gfx::Point> crosses;
+    crosses.reserve(static_cast<size_t>(std::max<int>(Header.CoordCount, 0)));
     for (int p = 0; p < Header.CoordCount; ++p)
-        if (Selected[p] != 0) AddCross(CurrentCoords[p], crosses);
-    gfx::DrawLines(static_cast<int>(crosses.size() / 2), crosses.data());
+        if (Selected[p] != 0)
+            crosses.push_back(ViewPoint(CoordToViewX(CurrentCoords[p].X), CoordToViewY(CurrentCoords[p].Y)));
+    gfx::DrawLinesAt(2, kCross, static_cast<int>(crosses.size()), crosses.data());
 
     ShowMouse();
     SetFullViewport();

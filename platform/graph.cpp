@@ -650,6 +650,67 @@ void DrawLines(int count, const Point* ends) {
     }
 }
 
+void DrawLinesAt(int lineCount, const Point* ends, int placeCount, const Point* places) {
+    if (lineCount <= 0 || placeCount <= 0 || !ends || !places) return;
+    bool small = true;
+    for (int i = 0; i < 2 * lineCount; ++i)
+        small = small && ends[i].x >= -8 && ends[i].x <= 7 && ends[i].y >= -8 && ends[i].y <= 7;
+    std::vector<Point> moved;
+    auto asLines = [&](const Point& at) {
+        for (int i = 0; i < 2 * lineCount; ++i) moved.push_back(Point{ends[i].x + at.x, ends[i].y + at.y});
+    };
+    Plotter plot;
+    if (!small || !plot.Copies() || state.linePattern != 0xFFFF) {
+        for (int p = 0; p < placeCount; ++p) asLines(places[p]);
+        DrawLines(lineCount * placeCount, moved.data());
+        return;
+    }
+    // The figure's pixels, a row of 16 bits (x -8 to 7, -8 the top bit)
+    // for each y from -8 to 7, walked as a line inside the clip is.
+    uint32_t rows[16] = {};
+    for (int i = 0; i < lineCount; ++i) {
+        const Point& a = ends[2 * i];
+        const Point& b = ends[2 * i + 1];
+        const int64_t dx = b.x > a.x ? b.x - a.x : a.x - b.x, dy = b.y > a.y ? b.y - a.y : a.y - b.y;
+        const bool xMajor = dx >= dy;
+        const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+        const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+        const InsideWalk walk{major + 1,  xMajor ? a.x : a.y, xMajor ? sx : sy, xMajor ? a.y : a.x,
+                              xMajor ? sy : sx, major,      2 * minor,        2 * major,
+                              0xFFFF};
+        StepWith(xMajor, walk, [&rows](int x, int y) { rows[y + 8] |= 0x8000u >> (x + 8); });
+    }
+    int top = 16, bottom = -1;
+    for (int r = 0; r < 16; ++r)
+        if (rows[r] != 0) {
+            top = std::min(top, r);
+            bottom = r;
+        }
+    const Rect& clip = plot.Clip();
+    for (int p = 0; p < placeCount; ++p) {
+        const int64_t ox = int64_t(places[p].x) + state.viewX1, oy = int64_t(places[p].y) + state.viewY1;
+        if (ox - 8 < clip.x1 || ox + 7 > clip.x2 || oy + top - 8 < clip.y1 || oy + bottom - 8 > clip.y2) {
+            asLines(places[p]);
+            continue;
+        }
+        // Each row's 16 bits moved to where x - 8 falls in its byte: at
+        // most three bytes.
+        const int left = int(ox) - 8;
+        const uint32_t shift = uint32_t(left & 7);
+        for (int r = top; r <= bottom; ++r) {
+            if (rows[r] == 0) continue;
+            const uint32_t bits = rows[r] << 8 >> shift;  // 24 bits, the first byte's top bit at x & ~7
+            const uint32_t at = uint32_t(oy + r - 8) * kRowBytes + uint32_t(left >> 3);
+            for (uint32_t k = 0; k < 3; ++k) {
+                const uint8_t byte = uint8_t(bits >> (16 - 8 * k));
+                if (byte != 0) Plotter::Store(plot.Words(), plot.Fill(), at + k, byte);
+            }
+        }
+    }
+    // The places where the figure reaches past the clip: as separate lines.
+    if (!moved.empty()) DrawLines(int(moved.size() / 2), moved.data());
+}
+
 void FillPoly(int count, const Point* points) {
     if (count <= 0 || !points) return;
     const Rect clip = DrawClip();

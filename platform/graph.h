@@ -64,6 +64,11 @@ void DrawPoly(int count, const Point* points);
 // figure: the pixels of as many Line calls, and in XOR mode a pixel that
 // two of them share flipped once.
 void DrawLines(int count, const Point* ends);
+// One small figure drawn at many places: its separate lines (ends as for
+// DrawLines, relative to the figure's origin, each coordinate within -8 to
+// 7) moved to each of `places`. The pixels of DrawLines of every moved
+// line; a figure that lies inside the clip is stored a row at a time.
+void DrawLinesAt(int lineCount, const Point* ends, int placeCount, const Point* places);
 // Filled with the fill style, outlined in the current colour and mode.
 void FillPoly(int count, const Point* points);
 

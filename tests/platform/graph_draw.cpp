@@ -118,6 +118,47 @@ TEST_F(Graph, SeparateLinesInOneCallAreOneFigure) {
     EXPECT_TRUE(pc::ScreenIndices() == before);
 }
 
+TEST_F(Graph, AFigureAtManyPlacesIsItsLinesMovedThere) {
+    // Figures of lines in every direction, steep and flat, up to the
+    // limits of a small figure, and one beyond them; at every offset in a
+    // byte, inside the viewport and reaching past each of its edges, over
+    // stripes (so that what lies between the figure's pixels must stay),
+    // in copy and XOR mode: the screen DrawLines of the moved lines gives.
+    const std::vector<std::vector<gfx::Point>> figures = {
+        {{-2, -1}, {2, 1}, {2, -1}, {-2, 1}},
+        {{-8, -8}, {7, 7}, {7, -8}, {-8, 7}, {0, -8}, {0, 7}, {-8, 3}, {7, -2}, {-3, 7}, {1, -8}},
+        {{5, 5}, {5, 5}},
+        {{-9, 0}, {9, 0}},
+    };
+    std::vector<gfx::Point> places;
+    for (int k = 0; k < 8; ++k) places.push_back({40 + 17 * k + k, 30 + 9 * k});
+    for (const gfx::Point edge : {gfx::Point{0, 60}, gfx::Point{3, 61}, gfx::Point{200, 60}, gfx::Point{196, 62},
+                                  gfx::Point{90, 0}, gfx::Point{91, 4}, gfx::Point{92, 150}, gfx::Point{93, 146},
+                                  gfx::Point{6, 64}, gfx::Point{194, 66}, gfx::Point{94, 5}, gfx::Point{95, 145}})
+        places.push_back(edge);
+    for (int mode : {0, 1})
+        for (size_t f = 0; f < figures.size(); ++f) {
+            const std::vector<gfx::Point>& figure = figures[f];
+            const int lines = static_cast<int>(figure.size() / 2);
+            std::vector<gfx::Point> moved;
+            for (const gfx::Point& at : places)
+                for (const gfx::Point& e : figure) moved.push_back({e.x + at.x, e.y + at.y});
+            std::vector<uint8_t> screens[2];
+            for (int way = 0; way < 2; ++way) {
+                gfx::SetWriteMode(0);
+                gfx::SetViewport(0, 0, 639, 349, true);
+                Stripes();
+                gfx::SetViewport(100, 50, 300, 200, true);
+                gfx::SetWriteMode(mode);
+                gfx::SetColour(9);
+                if (way == 0) gfx::DrawLines(static_cast<int>(moved.size() / 2), moved.data());
+                else gfx::DrawLinesAt(lines, figure.data(), static_cast<int>(places.size()), places.data());
+                screens[way] = pc::ScreenIndices();
+            }
+            EXPECT_TRUE(screens[0] == screens[1]) << "figure " << f << (mode ? " in XOR mode" : "");
+        }
+}
+
 PixelSet ArcPixels(int16_t start, int16_t end, uint16_t radius) {
     gfx::ClearDevice();
     gfx::Arc(320, 175, start, end, radius);
