@@ -8,6 +8,7 @@
 #include "dialogs/message_box.h"
 #include "document/anim_format.h"
 #include "document/memory_estimate.h"
+#include "bench/largest_animation.h"
 #include "support/test_animation.h"
 
 namespace monkey {
@@ -20,33 +21,22 @@ const char* const kAddLowMemory = "ERROR: Low on memory...\nPlease save animatio
 // Frames ADD can still make in a squeeze before it refuses.
 constexpr int kFramesLeft = 8;
 
-// 198 triangles on a grid over the playback screen and a hexagon in the
-// middle: 199 faces under the root, 600 points. In frame k the grid sways
-// on a circle of radius 12 (a full turn every 50 frames), so every step of
-// a playback moves every point.
+// The largest animation the benchmarks use (198 triangles on a grid that
+// sways, a hexagon in the middle: 199 faces under the root, 600 points,
+// every point moving in every step), cut to `frames` frames, at a new
+// header's rate, with colours over the whole palette, every 13th face
+// hidden and the steps of its frames from 1 to 8.
 AnimDef MostFrames(int frames) {
-    AnimDef def;
+    AnimDef def = LargestAnimation();
     def.title = "MAXFRAME";
-    def.frames.clear();
-    std::vector<std::vector<Coord>> shapes;
-    for (int i = 0; i < 198; ++i) {
-        const int x = -160 + 16 * (i % 20), y = -100 + 20 * (i / 20);
-        shapes.push_back(
-            {{int16_t(x), int16_t(y)}, {int16_t(x + 20), int16_t(y + 4)}, {int16_t(x + 6), int16_t(y + 24)}});
-        def.faces.push_back(FaceDef{3, uint8_t(1 + i % 255), uint8_t(i % 16), false});
-    }
-    shapes.push_back({{0, -20}, {17, -10}, {17, 10}, {0, 20}, {-17, 10}, {-17, -10}});
-    def.faces.push_back(FaceDef{6, 200, 14, false});
-    for (int k = 0; k < frames; ++k) {
-        const double a = 2 * std::numbers::pi * k / 50;
-        const int dx = int(std::lround(12 * std::cos(a))), dy = int(std::lround(12 * std::sin(a)));
-        FrameDef frame;
+    def.rate.reset();
+    def.frames.resize(size_t(std::min<int>(frames, int(def.frames.size()))));
+    for (size_t i = 0; i + 1 < def.faces.size(); ++i) def.faces[i].color = uint8_t(1 + i % 255);
+    def.faces.back().color = 200;
+    for (size_t k = 0; k < def.frames.size(); ++k) {
+        FrameDef& frame = def.frames[k];
         frame.steps = int16_t(1 + k % 8);
-        for (size_t f = 0; f < shapes.size(); ++f) {
-            frame.instances.push_back(InstanceEntry{uint8_t(f % 13 != 0), int16_t(f % 7)});
-            for (const Coord& c : shapes[f]) frame.coords.push_back(Coord{int16_t(c.X + dx), int16_t(c.Y + dy)});
-        }
-        def.frames.push_back(frame);
+        for (size_t f = 0; f < frame.instances.size(); ++f) frame.instances[f].Visible = uint8_t(f % 13 != 0);
     }
     return def;
 }
