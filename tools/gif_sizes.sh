@@ -8,6 +8,9 @@
 #
 #   tools/gif_sizes.sh           the whole table (a minute or two)
 #   tools/gif_sizes.sh --quick   the samples at the default size only
+#
+# Builds the benchmark in a Release tree, build-rel; with BUILD=DIR it
+# takes the tree DIR as it is configured and builds only the benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 filter='AgainstGifsicle'
@@ -23,6 +26,9 @@ if ! command -v gifsicle >/dev/null; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq gifsicle
 fi
-cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-rel -j"$(nproc)" --target anitool_bench >/dev/null
-build-rel/bench/anitool_bench --benchmark_filter="$filter" "${extra[@]}"
+build="${BUILD:-build-rel}"
+if [ -z "${BUILD:-}" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)" --target anitool_bench >/dev/null
+"$build/bench/anitool_bench" --benchmark_filter="$filter" "${extra[@]}"
