@@ -1,8 +1,9 @@
-# Shared by the scripts that drive platform_demo under an X server: the
-# skip when there is none, failure counting, waiting for logged lines, and
-# the mapping from editing-screen pixels to window positions. Source it
-# after setting `log` (the demo's standard output) and, once the window is
-# there, `wid`.
+# Shared by the scripts that drive platform_demo and the programs under an
+# X server: the skip when there is none, failure counting, waiting for
+# logged lines or for the program to wait for input, and the mapping from
+# editing-screen pixels to window positions. Source it after setting `log`
+# (the demo's standard output) and, once the window is there, `wid` (and
+# `pid` for settle).
 
 if [ -z "${DISPLAY:-}" ]; then
   echo "SKIPPED: DISPLAY is not set; run this test under an X server (xvfb-run -a ctest)."
@@ -83,4 +84,25 @@ report() {
   fi
   echo "$1"
   return 0
+}
+
+# Until the program `pid` waits for input: asleep, its processor time
+# unchanged over 0.2 s, twice in a row (at most 15 s). Fixed pauses alone
+# lose keys on a busy machine: a window that opens after the next key was
+# sent drops it, as a box does with keys typed ahead.
+settle() {
+  local last now state calm=0
+  last=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null) || return 0
+  for _ in $(seq 75); do
+    sleep 0.2
+    now=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null) || return 0
+    state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) || return 0
+    if [ "$now" = "$last" ] && [ "$state" = S ]; then
+      calm=$((calm + 1))
+      [ "$calm" -ge 2 ] && return 0
+    else
+      calm=0
+    fi
+    last=$now
+  done
 }

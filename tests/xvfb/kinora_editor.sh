@@ -52,7 +52,8 @@ point() {
 }
 keys() {
   xdotool key --delay 150 "$@"
-  sleep 0.5
+  sleep 0.3
+  settle
 }
 
 # DISK, LOAD ANIM, the name, Enter.

@@ -12,11 +12,7 @@ set -uo pipefail
 prog="$1"
 work="$2"
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "SKIPPED: DISPLAY is not set; run this test under an X server (xvfb-run -a ctest)."
-  exit 77
-fi
-command -v xdotool >/dev/null || { echo "SKIPPED: xdotool is not installed."; exit 77; }
+source "$(dirname "$0")/demo_lib.sh"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -57,10 +53,11 @@ click() {
   xdotool mousemove --window "$win" "$(wx "$1")" "$(wy "$2")"
   sleep 0.2
   xdotool click 1
-  sleep 0.7
+  sleep 0.3
+  settle
 }
-keys() { xdotool key --window "$win" --delay 80 "$@"; sleep 0.7; }
-text() { xdotool type --window "$win" --delay 80 "$1"; sleep 0.3; }
+keys() { xdotool key --window "$win" --delay 80 "$@"; sleep 0.3; settle; }
+text() { xdotool type --window "$win" --delay 80 "$1"; sleep 0.3; settle; }
 
 # The main window stands at (1, 1): DISK at (15, 24), ADD FACE at (131, 57).
 click 50 32            # DISK
