@@ -24,6 +24,15 @@ struct KeyPressMeaning {
     HostAction action = HostAction::None;
 };
 
+// A press that puts one BIOS key into the buffer; an extended key (no
+// character).
+inline KeyPressMeaning KeyMeaning(uint8_t ch, uint8_t scan) {
+    KeyPressMeaning m;
+    m.key = BiosKey{ch, scan};
+    return m;
+}
+inline KeyPressMeaning ExtendedMeaning(uint8_t scan) { return KeyMeaning(0, scan); }
+
 // The next code point of a UTF-8 string, moving `p` past it; invalid bytes
 // come out as 0xFFFD.
 uint32_t NextCodePoint(const char*& p);

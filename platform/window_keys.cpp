@@ -9,13 +9,8 @@ namespace pc::detail {
 
 namespace {
 
-KeyPressMeaning Key(uint8_t ch, uint8_t scan) {
-    KeyPressMeaning m;
-    m.key = BiosKey{ch, scan};
-    return m;
-}
-
-KeyPressMeaning Extended(uint8_t scan) { return Key(0, scan); }
+constexpr auto Key = KeyMeaning;
+constexpr auto Extended = ExtendedMeaning;
 
 // The navigation block, and the keypad while Num Lock is off.
 struct Nav {
